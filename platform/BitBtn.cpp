@@ -1,0 +1,102 @@
+#include "BitBtn.h"
+
+#include "Form.h"
+#include "LayoutReader.h"
+
+#include <QImage>
+#include <QRegularExpression>
+#include <QJsonValue>
+#include <QPainter>
+#include <QStyleOptionButton>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
+
+namespace {
+// The stock glyphs hold the normal and the greyed image side by side; the colour of the
+// bottom-left pixel (olive) is the background and is drawn transparent.
+void LoadStockGlyph(const QString& path, QPixmap& normal, QPixmap& greyed)
+{
+    const QImage strip(path);
+    if (strip.isNull())
+        return;
+    const int size = strip.height();
+    auto cut = [&](int index) {
+        QImage image = strip.copy(index * size, 0, size, size).convertToFormat(QImage::Format_ARGB32);
+        const QRgb background = image.pixel(0, size - 1);
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                if (image.pixel(x, y) == background)
+                    image.setPixel(x, y, qRgba(0, 0, 0, 0));
+        return QPixmap::fromImage(image);
+    };
+    normal = cut(0);
+    greyed = strip.width() >= 2 * size ? cut(1) : normal;
+}
+}
+
+TBitBtn::TBitBtn(TComponent* owner) : TButton(owner) {}
+
+void TBitBtn::SetKind(TBitBtnKind kind)
+{
+    kind_ = kind;
+    if (kind_ == TBitBtnKind::bkClose)
+        LoadStockGlyph(QStringLiteral(":/platform/close-glyph.xpm"), glyph_, disabledGlyph_);
+    update();
+}
+
+void TBitBtn::Click()
+{
+    if (kind_ == TBitBtnKind::bkClose) {
+        if (TForm* form = ParentForm())
+            form->Close();
+        return;
+    }
+    TButton::Click();
+}
+
+void TBitBtn::paintEvent(QPaintEvent*)
+{
+    QStylePainter p(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.text.clear();
+    option.icon = QIcon();
+    option.state &= ~QStyle::State_HasFocus;
+    p.drawControl(QStyle::CE_PushButtonBevel, option);
+
+    const bool enabled = isEnabled();
+    const QPixmap glyph = Glyph(enabled);
+    const QString shown = QString(Caption()).remove(QRegularExpression("&(?!&)"));
+    const QFontMetrics metrics(font());
+    const int textWidth = metrics.horizontalAdvance(shown);
+    const int glyphWidth = glyph.isNull() ? 0 : glyph.width();
+    const int gap = glyphWidth > 0 && textWidth > 0 ? Spacing : 0;
+    const int pressed = isDown() ? 1 : 0;
+    int x = (width() - (glyphWidth + gap + textWidth)) / 2 + pressed;
+    if (!glyph.isNull()) {
+        p.drawPixmap(x, (height() - glyph.height()) / 2 + pressed, glyph);
+        x += glyphWidth + gap;
+    }
+    const QRect textRect(x, pressed, textWidth + 1, height());
+    style()->drawItemText(&p, textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, palette(),
+                          enabled, Caption(), QPalette::ButtonText);
+
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = rect().adjusted(FocusInset, FocusInset, -FocusInset, -FocusInset);
+        p.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
+}
+
+bool TBitBtn::ReadProperty(const QString& name, const QJsonValue& value, LayoutContext& context)
+{
+    if (name == "Kind") {
+        const QString s = context.String(name, value);
+        if (s == "bkClose") SetKind(TBitBtnKind::bkClose);
+        else if (s == "bkCustom") SetKind(TBitBtnKind::bkCustom);
+        else context.BadValue(name, value);
+        return true;
+    }
+    return TButton::ReadProperty(name, value, context);
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Control.h"
+
+#include <QPushButton>
+
+// A push button. Its caption's "&" marks the accelerator letter; the keyboard rules press the
+// button by that letter, so Qt's own mnemonic is not registered.
+class TButton : public QPushButton, public TControl {
+public:
+    explicit TButton(TComponent* owner);
+
+    QString Caption() const { return caption_; }
+    void SetCaption(const QString& caption);
+    // The accelerator letter, upper-cased, or a null character when the caption has none.
+    QChar Accelerator() const;
+
+    bool Windowed() const override { return true; }
+    // Runs what a click on the button does.
+    virtual void Click();
+    // Presses the button as the user would: nothing happens while it is disabled.
+    void Press() { click(); }
+
+    bool ReadProperty(const QString& name, const QJsonValue& value, LayoutContext& context) override;
+
+protected:
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    QString caption_;
+};

@@ -1,0 +1,6 @@
+#pragma once
+
+// The look the program was drawn for: Qt's "Windows" style on the classic grey palette.
+namespace ClassicLook {
+void Apply();
+}

@@ -1,0 +1,169 @@
+#include "Control.h"
+
+#include "Form.h"
+#include "LayoutReader.h"
+#include "Scaling.h"
+
+#include <QJsonValue>
+#include <QMouseEvent>
+#include <QWidget>
+#include <algorithm>
+
+TControl::TControl(TComponent* owner, QWidget* widget) : TComponent(owner), widget_(widget)
+{
+    widget_->setMouseTracking(true);
+}
+
+void TControl::SetParent(TWinControl* parent)
+{
+    if (parent_ == parent)
+        return;
+    if (parent_) {
+        auto& list = parent_->controls_;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    }
+    parent_ = parent;
+    if (parent_) {
+        parent_->controls_.push_back(this);
+        widget_->setParent(parent_->ClientWidget());
+        widget_->show();
+    }
+    ApplyFont();
+}
+
+TWinControl::~TWinControl()
+{
+    // Qt deletes the child widgets after this part of the parent is gone.
+    for (TControl* child : controls_)
+        child->parent_ = nullptr;
+}
+
+int TControl::Left() const { return widget_->x(); }
+int TControl::Top() const { return widget_->y(); }
+int TControl::Width() const { return widget_->width(); }
+int TControl::Height() const { return widget_->height(); }
+
+void TControl::SetBounds(int left, int top, int width, int height)
+{
+    widget_->setGeometry(left, top, std::max(0, width), std::max(0, height));
+    if (parent_)
+        parent_->ChildBoundsChanged(this);
+}
+
+bool TControl::Enabled() const { return !widget_->testAttribute(Qt::WA_ForceDisabled); }
+
+void TControl::SetEnabled(bool enabled) { widget_->setEnabled(enabled); }
+
+bool TControl::Visible() const { return !widget_->isHidden(); }
+
+void TControl::SetVisible(bool visible)
+{
+    widget_->setVisible(visible);
+    if (parent_)
+        parent_->ChildBoundsChanged(this);
+}
+
+TFont TControl::Font() const
+{
+    if (parentFont_ && parent_)
+        return parent_->Font();
+    return font_;
+}
+
+void TControl::SetFont(const TFont& font)
+{
+    font_ = font;
+    parentFont_ = false;
+    ApplyFont();
+}
+
+void TControl::SetParentFont(bool parentFont)
+{
+    parentFont_ = parentFont;
+    if (parentFont_ && parent_)
+        font_ = parent_->Font();
+    ApplyFont();
+}
+
+void TControl::ApplyFont()
+{
+    if (parentFont_) {
+        // Nothing of its own: Qt propagates the parent's face and text colour.
+        widget_->setFont(QFont());
+        widget_->setPalette(QPalette());
+    } else {
+        widget_->setFont(font_.ToQFont());
+        // Only the text colours are the control's own; the face colour still comes from the parent,
+        // and a disabled control keeps the greyed text of the classic look.
+        QPalette text;
+        for (auto group : {QPalette::Active, QPalette::Inactive})
+            for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+                text.setColor(group, role, font_.Color);
+        widget_->setPalette(text);
+    }
+    FontChanged();
+}
+
+bool TControl::CanFocus() const
+{
+    const QWidget* window = widget_->window();
+    return widget_->isVisibleTo(window) && widget_->isEnabledTo(window);
+}
+
+bool TControl::Focused() const { return widget_->hasFocus(); }
+
+void TControl::SetFocus() { widget_->setFocus(Qt::OtherFocusReason); }
+
+TForm* TControl::ParentForm() const
+{
+    const TControl* control = this;
+    while (control->parent_)
+        control = control->parent_;
+    return dynamic_cast<TForm*>(const_cast<TControl*>(control));
+}
+
+void TControl::DoMouseMove(QMouseEvent* event)
+{
+    if (!OnMouseMove)
+        return;
+    TShiftState shift;
+    const auto mods = event->modifiers();
+    if (mods & Qt::ShiftModifier) shift |= TShift::ssShift;
+    if (mods & Qt::AltModifier) shift |= TShift::ssAlt;
+    if (mods & Qt::ControlModifier) shift |= TShift::ssCtrl;
+    const auto buttons = event->buttons();
+    if (buttons & Qt::LeftButton) shift |= TShift::ssLeft;
+    if (buttons & Qt::RightButton) shift |= TShift::ssRight;
+    if (buttons & Qt::MiddleButton) shift |= TShift::ssMiddle;
+    const QPoint pos = event->position().toPoint();
+    OnMouseMove(this, shift, pos.x(), pos.y());
+}
+
+bool TControl::ReadProperty(const QString& name, const QJsonValue& value, LayoutContext& context)
+{
+    if (name == "Left") SetLeft(context.Int(name, value));
+    else if (name == "Top") SetTop(context.Int(name, value));
+    else if (name == "Width") SetWidth(context.Int(name, value));
+    else if (name == "Height") SetHeight(context.Int(name, value));
+    else if (name == "Enabled") SetEnabled(context.Bool(name, value));
+    else if (name == "Visible") SetVisible(context.Bool(name, value));
+    else if (name == "TabOrder") SetTabOrder(context.Int(name, value));
+    else if (name == "TabStop") SetTabStop(context.Bool(name, value));
+    else if (name == "Font") SetFont(context.Font(name, value));
+    else if (name == "ParentFont") SetParentFont(context.Bool(name, value));
+    else if (name == "OnClick") OnClick = context.NotifyHandler(name, value);
+    else if (name == "OnMouseMove") OnMouseMove = context.MouseMoveHandler(name, value);
+    else return false;
+    return true;
+}
+
+void TControl::ChangeScale(int m, int d)
+{
+    const auto r = Scaling::ScaleRect({Left(), Top(), Width(), Height()}, m, d);
+    SetBounds(r.left, r.top, r.width, r.height);
+    if (!parentFont_) {
+        TFont scaled = font_;
+        scaled.Height = Scaling::MulDiv(font_.Height, m, d);
+        SetFont(scaled);
+    }
+}

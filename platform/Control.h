@@ -1,0 +1,115 @@
+#pragma once
+
+#include "Component.h"
+#include "Font.h"
+
+#include <QFlags>
+#include <functional>
+#include <vector>
+
+class QJsonValue;
+class QMouseEvent;
+class QWidget;
+class TForm;
+class TWinControl;
+class LayoutContext;
+
+enum class TShift { ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32 };
+using TShiftState = QFlags<TShift>;
+Q_DECLARE_OPERATORS_FOR_FLAGS(TShiftState)
+
+using TNotifyEvent = std::function<void(TObject* sender)>;
+using TMouseMoveEvent = std::function<void(TObject* sender, TShiftState shift, int x, int y)>;
+
+// What every control has: a place on its parent, an enabled and a visible flag, a font, a tab
+// order and its events. The control's Qt widget does the work; `Left` and `Top` are measured from
+// the parent's client area.
+class TControl : public TComponent {
+public:
+    TControl(TComponent* owner, QWidget* widget);
+
+    QWidget* Widget() const { return widget_; }
+
+    TWinControl* Parent() const { return parent_; }
+    virtual void SetParent(TWinControl* parent);
+
+    virtual int Left() const;
+    virtual int Top() const;
+    virtual int Width() const;
+    virtual int Height() const;
+    void SetLeft(int left) { SetBounds(left, Top(), Width(), Height()); }
+    void SetTop(int top) { SetBounds(Left(), top, Width(), Height()); }
+    void SetWidth(int width) { SetBounds(Left(), Top(), width, Height()); }
+    void SetHeight(int height) { SetBounds(Left(), Top(), Width(), height); }
+    virtual void SetBounds(int left, int top, int width, int height);
+
+    bool Enabled() const;
+    void SetEnabled(bool enabled);
+    bool Visible() const;
+    void SetVisible(bool visible);
+
+    // The control's own font, or its parent's while it inherits it.
+    TFont Font() const;
+    virtual void SetFont(const TFont& font);
+    bool ParentFont() const { return parentFont_; }
+    void SetParentFont(bool parentFont);
+
+    int TabOrder() const { return tabOrder_; }
+    void SetTabOrder(int order) { tabOrder_ = order; }
+    bool TabStop() const { return tabStop_; }
+    void SetTabStop(bool tabStop) { tabStop_ = tabStop; }
+
+    // A windowed control can hold the keyboard focus; a graphic one (a label) never does.
+    virtual bool Windowed() const { return false; }
+    // Visible and enabled, and so are all its parents up to the window.
+    bool CanFocus() const;
+    bool Focused() const;
+    void SetFocus();
+
+    // The window the control stands on.
+    TForm* ParentForm() const;
+
+    TNotifyEvent OnClick;
+    TMouseMoveEvent OnMouseMove;
+
+    // Reads one property of a stored layout; returns false for a name the control does not have.
+    virtual bool ReadProperty(const QString& name, const QJsonValue& value, LayoutContext& context);
+    // Fits the control to a new ratio of text heights (the layout reader's scaling step).
+    virtual void ChangeScale(int m, int d);
+    // Called when the layout has been read and scaled.
+    virtual void Loaded() {}
+
+protected:
+    void DoMouseMove(QMouseEvent* event);
+    virtual void FontChanged() {}
+
+private:
+    friend class TWinControl;
+    void ApplyFont();
+
+    QWidget* widget_;
+    TWinControl* parent_ = nullptr;
+    TFont font_;
+    bool parentFont_ = true;
+    int tabOrder_ = -1;
+    bool tabStop_ = false;
+};
+
+// A control that holds others: the window and the panels.
+class TWinControl : public TControl {
+public:
+    using TControl::TControl;
+    ~TWinControl() override;
+
+    // The widget the children are placed on.
+    virtual QWidget* ClientWidget() const { return Widget(); }
+    bool Windowed() const override { return true; }
+
+    const std::vector<TControl*>& Controls() const { return controls_; }
+    // A child was moved or resized.
+    virtual void ChildBoundsChanged(TControl*) {}
+
+private:
+    friend class TControl;
+    std::vector<TControl*> controls_;
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <optional>
+
+// Colours by their classic names. System colours are those of the classic look (see ClassicPalette).
+namespace Colors {
+inline const QColor clBlack{0, 0, 0};
+inline const QColor clNavy{0, 0, 128};
+inline const QColor clPurple{128, 0, 128};
+inline const QColor clGreen{0, 128, 0};
+inline const QColor clOlive{128, 128, 0};
+inline const QColor clBtnFace{192, 192, 192};
+inline const QColor clBtnHighlight{255, 255, 255};
+inline const QColor clBtnShadow{128, 128, 128};
+inline const QColor cl3DDkShadow{0, 0, 0};
+inline const QColor clWindowText{0, 0, 0};
+
+// The colour a layout names, or nothing for a name we do not know.
+std::optional<QColor> ByName(const QString& name);
+}
+
+// A font as a layout describes it: a negative Height is the character height in pixels.
+struct TFont {
+    QColor Color = Colors::clWindowText;
+    int Height = -11;
+    QString Name = "MS Sans Serif";
+    bool Bold = false;
+    bool Italic = false;
+    bool Underline = false;
+
+    bool operator==(const TFont&) const = default;
+
+    // The Qt font for this one, with a face the machine lacks replaced by its stand-in.
+    QFont ToQFont() const;
+};
+
+// The face that stands in for a named one on this machine: the named face where it is installed,
+// else its entry in the substitution table, else the name unchanged (Qt then picks a default).
+QString SubstituteFace(const QString& face);
+
+// The height of the text "0" in the font, as the layouts record it.
+int TextHeight(const TFont& font);

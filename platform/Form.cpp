@@ -1,0 +1,332 @@
+#include "Form.h"
+
+#include "Application.h"
+#include "Keyboard.h"
+#include "LayoutReader.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QJsonValue>
+#include <QScreen>
+#include <QScrollBar>
+#include <QWindow>
+#include <algorithm>
+
+TForm::TForm(TComponent* owner) : QAbstractScrollArea(nullptr), TWinControl(owner, this)
+{
+    setFrameShape(QFrame::NoFrame);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    viewport()->setAutoFillBackground(true);
+    // A scroll area paints its client as a text field would; ours is a window face.
+    viewport()->setBackgroundRole(QPalette::Window);
+    viewport()->setMouseTracking(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    KeyboardRules::Install();
+}
+
+TForm::~TForm()
+{
+    if (Application)
+        Application->FormDestroyed(this);
+}
+
+void TForm::ReadLayout(const TClassInfo& info)
+{
+    LayoutReader::ReadResource(*this, info);
+}
+
+QString TForm::Caption() const { return windowTitle(); }
+void TForm::SetCaption(const QString& caption) { setWindowTitle(caption); }
+
+// Shown, the window reports what the window system has made of it; hidden, the bounds it will take.
+int TForm::Left() const { return isVisible() ? frameGeometry().x() : placement_.x(); }
+int TForm::Top() const { return isVisible() ? frameGeometry().y() : placement_.y(); }
+int TForm::Width() const { return isVisible() ? frameGeometry().width() : placement_.width(); }
+int TForm::Height() const { return isVisible() ? frameGeometry().height() : placement_.height(); }
+
+void TForm::SetBounds(int left, int top, int width, int height)
+{
+    placement_ = QRect(left, top, std::max(0, width), std::max(0, height));
+    ApplyPlacement();
+}
+
+QMargins TForm::FrameMargins() const
+{
+    if (borderStyle_ == TFormBorderStyle::bsNone)
+        return {};
+    if (QWindow* window = windowHandle())
+        return window->frameMargins();
+    return {};
+}
+
+void TForm::ApplyPlacement()
+{
+    if (isVisible() && windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
+        return;
+    const QMargins m = FrameMargins();
+    resize(std::max(0, placement_.width() - m.left() - m.right()),
+           std::max(0, placement_.height() - m.top() - m.bottom()));
+    move(placement_.topLeft());
+    // The window system tells the frame only once the window is on the screen.
+    placementPending_ = m.isNull() && borderStyle_ != TFormBorderStyle::bsNone;
+}
+
+int TForm::ClientWidth() const { return viewport()->width(); }
+int TForm::ClientHeight() const { return viewport()->height(); }
+
+void TForm::SetClientSize(int width, int height)
+{
+    const QMargins m = FrameMargins();
+    placement_.setSize(QSize(width + m.left() + m.right(), height + m.top() + m.bottom()));
+    resize(width, height);
+}
+
+TWindowState TForm::WindowState() const
+{
+    if (!isVisible())
+        return windowState_;
+    const auto state = windowState();
+    if (state & Qt::WindowMinimized)
+        return TWindowState::wsMinimized;
+    if (state & Qt::WindowMaximized)
+        return TWindowState::wsMaximized;
+    return TWindowState::wsNormal;
+}
+
+void TForm::SetWindowState(TWindowState state)
+{
+    windowState_ = state;
+    if (!isVisible())
+        return;
+    switch (state) {
+    case TWindowState::wsNormal: showNormal(); break;
+    case TWindowState::wsMinimized: showMinimized(); break;
+    case TWindowState::wsMaximized: showMaximized(); break;
+    }
+}
+
+void TForm::SetBorderStyle(TFormBorderStyle style)
+{
+    borderStyle_ = style;
+    Qt::WindowFlags flags = Qt::Window;
+    if (style == TFormBorderStyle::bsNone)
+        flags |= Qt::FramelessWindowHint;
+    setWindowFlags(flags);
+}
+
+QColor TForm::Color() const { return viewport()->palette().color(QPalette::Window); }
+
+void TForm::SetColor(const QColor& color)
+{
+    QPalette face;
+    face.setColor(QPalette::Window, color);
+    face.setColor(QPalette::Button, color);
+    viewport()->setPalette(face);
+}
+
+QWidget* TForm::ClientWidget() const { return viewport(); }
+
+std::vector<TControl*> TForm::TabOrderList() const
+{
+    std::vector<TControl*> list;
+    auto add = [&list](auto& self, const TWinControl& parent) -> void {
+        std::vector<TControl*> children;
+        for (TControl* c : parent.Controls())
+            if (c->Windowed())
+                children.push_back(c);
+        std::stable_sort(children.begin(), children.end(),
+                         [](TControl* a, TControl* b) { return a->TabOrder() < b->TabOrder(); });
+        for (TControl* c : children) {
+            list.push_back(c);
+            if (auto* holder = dynamic_cast<TWinControl*>(c))
+                self(self, *holder);
+        }
+    };
+    add(add, *this);
+    return list;
+}
+
+void TForm::SelectNext(bool forward, bool checkTabStop)
+{
+    const auto list = TabOrderList();
+    if (list.empty())
+        return;
+    const int count = static_cast<int>(list.size());
+    int current = -1;
+    for (int i = 0; i < count; ++i)
+        if (list[i]->Focused())
+            current = i;
+    if (current < 0)
+        current = forward ? count - 1 : 0;
+    for (int step = 1; step <= count; ++step) {
+        const int i = ((current + (forward ? step : -step)) % count + count) % count;
+        TControl* c = list[i];
+        if (c->CanFocus() && (!checkTabStop || c->TabStop())) {
+            c->Widget()->setFocus(checkTabStop ? (forward ? Qt::TabFocusReason : Qt::BacktabFocusReason)
+                                               : Qt::OtherFocusReason);
+            return;
+        }
+    }
+}
+
+void TForm::Show()
+{
+    if (!shownOnce_ && position_ == TPosition::poScreenCenter) {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const QRect whole = screen ? screen->geometry() : QRect();
+        placement_.moveTo(std::max(0, (whole.width() - placement_.width()) / 2),
+                          std::max(0, (whole.height() - placement_.height()) / 2));
+        ApplyPlacement();
+    }
+    switch (windowState_) {
+    case TWindowState::wsMaximized: showMaximized(); break;
+    case TWindowState::wsMinimized: showMinimized(); break;
+    case TWindowState::wsNormal: show(); break;
+    }
+    raise();
+    activateWindow();
+}
+
+void TForm::Hide() { hide(); }
+
+void TForm::Update()
+{
+    if (!isVisible())
+        return;
+    // A window that is not yet exposed paints nowhere: let the window system map it first,
+    // handling its own events but no user input.
+    QWindow* window = windowHandle();
+    QElapsedTimer waited;
+    waited.start();
+    while (window && !window->isExposed() && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents, 50);
+    repaint();
+    QGuiApplication::sync();
+}
+
+void TForm::Close() { close(); }
+
+void TForm::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    if (Application && Application->MainForm() == this)
+        Application->Terminate();
+}
+
+void TForm::showEvent(QShowEvent* event)
+{
+    QAbstractScrollArea::showEvent(event);
+    if (shownOnce_)
+        return;
+    shownOnce_ = true;
+    if (activeControl_ && activeControl_->CanFocus())
+        activeControl_->Widget()->setFocus(Qt::ActiveWindowFocusReason);
+    else
+        SelectNext(true, true);
+}
+
+void TForm::changeEvent(QEvent* event)
+{
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && !(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized))) {
+        // Back to normal: take the recorded outer bounds, now that the frame is known.
+        if (placementPending_)
+            ApplyPlacement();
+    }
+}
+
+bool TForm::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::Resize)
+        UpdateScrollRange();
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+void TForm::ChildBoundsChanged(TControl*) { UpdateScrollRange(); }
+
+void TForm::UpdateScrollRange()
+{
+    // Showing one bar narrows the client area, which may call for the other: repeat until settled.
+    if (updatingRange_) {
+        rangeDirty_ = true;
+        return;
+    }
+    updatingRange_ = true;
+    for (int pass = 0; pass < 4; ++pass) {
+        rangeDirty_ = false;
+        int right = 0;
+        int bottom = 0;
+        for (TControl* c : Controls()) {
+            if (!c->Visible())
+                continue;
+            right = std::max(right, c->Left() + c->Width());
+            bottom = std::max(bottom, c->Top() + c->Height());
+        }
+        QScrollBar* h = horizontalScrollBar();
+        QScrollBar* v = verticalScrollBar();
+        right += h->value();
+        bottom += v->value();
+        h->setPageStep(std::max(1, viewport()->width()));
+        v->setPageStep(std::max(1, viewport()->height()));
+        h->setRange(0, std::max(0, right - viewport()->width()));
+        v->setRange(0, std::max(0, bottom - viewport()->height()));
+        if (!rangeDirty_)
+            break;
+    }
+    updatingRange_ = false;
+}
+
+void TForm::scrollContentsBy(int dx, int dy)
+{
+    // Scrolling moves every control, as if the client area slid under them.
+    viewport()->scroll(dx, dy);
+}
+
+bool TForm::focusNextPrevChild(bool next)
+{
+    SelectNext(next, true);
+    return true;
+}
+
+bool TForm::ReadProperty(const QString& name, const QJsonValue& value, LayoutContext& context)
+{
+    if (name == "Caption") SetCaption(context.String(name, value));
+    else if (name == "Left") SetBounds(context.Int(name, value), placement_.y(), placement_.width(), placement_.height());
+    else if (name == "Top") SetBounds(placement_.x(), context.Int(name, value), placement_.width(), placement_.height());
+    else if (name == "Width") SetBounds(placement_.x(), placement_.y(), context.Int(name, value), placement_.height());
+    else if (name == "Height") SetBounds(placement_.x(), placement_.y(), placement_.width(), context.Int(name, value));
+    else if (name == "ClientWidth") context.RecordClientWidth(context.Int(name, value));
+    else if (name == "ClientHeight") context.RecordClientHeight(context.Int(name, value));
+    else if (name == "Color") SetColor(context.Color(name, value));
+    else if (name == "Font") {
+        SetFont(context.Font(name, value));
+        context.RecordWindowFont();
+    }
+    else if (name == "PixelsPerInch") pixelsPerInch_ = context.Int(name, value);
+    else if (name == "TextHeight") textHeight_ = context.Int(name, value);
+    else if (name == "ActiveControl") context.RecordActiveControl(context.String(name, value));
+    else if (name == "WindowState") {
+        const QString s = context.String(name, value);
+        if (s == "wsNormal") windowState_ = TWindowState::wsNormal;
+        else if (s == "wsMaximized") windowState_ = TWindowState::wsMaximized;
+        else if (s == "wsMinimized") windowState_ = TWindowState::wsMinimized;
+        else context.BadValue(name, value);
+    } else if (name == "BorderStyle") {
+        const QString s = context.String(name, value);
+        if (s == "bsSizeable") SetBorderStyle(TFormBorderStyle::bsSizeable);
+        else if (s == "bsNone") SetBorderStyle(TFormBorderStyle::bsNone);
+        else context.BadValue(name, value);
+    } else if (name == "BorderIcons") {
+        // A list of the caption bar's boxes; with no border there is no caption bar to carry them.
+        if (!value.isArray()) context.BadValue(name, value);
+    } else if (name == "Position") {
+        const QString s = context.String(name, value);
+        if (s == "poDesigned") position_ = TPosition::poDesigned;
+        else if (s == "poScreenCenter") position_ = TPosition::poScreenCenter;
+        else context.BadValue(name, value);
+    } else return false;
+    return true;
+}

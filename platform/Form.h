@@ -1,0 +1,110 @@
+#pragma once
+
+#include "ClassInfo.h"
+#include "Control.h"
+
+#include <QAbstractScrollArea>
+#include <QRect>
+
+enum class TWindowState { wsNormal, wsMinimized, wsMaximized };
+enum class TFormBorderStyle { bsSizeable, bsNone };
+enum class TPosition { poDesigned, poScreenCenter };
+
+// A window read from its stored layout. `Left`, `Top`, `Width` and `Height` are its outer bounds
+// (frame and caption bar included); its controls stand on the client area, which scrolls by
+// itself whenever a control reaches past it.
+class TForm : public QAbstractScrollArea, public TWinControl {
+public:
+    explicit TForm(TComponent* owner);
+    ~TForm() override;
+
+    // Creates a window of class T and reads its layout (":/layouts/<class name>.json").
+    template <class T>
+    static T* Create(TComponent* owner)
+    {
+        auto* form = new T(owner);
+        try {
+            form->ReadLayout(T::ClassInfo());
+        } catch (...) {
+            delete form;
+            throw;
+        }
+        return form;
+    }
+    void ReadLayout(const TClassInfo& info);
+
+    QString Caption() const;
+    void SetCaption(const QString& caption);
+
+    int Left() const override;
+    int Top() const override;
+    int Width() const override;
+    int Height() const override;
+    void SetBounds(int left, int top, int width, int height) override;
+
+    int ClientWidth() const;
+    int ClientHeight() const;
+    void SetClientSize(int width, int height);
+
+    TWindowState WindowState() const;
+    void SetWindowState(TWindowState state);
+    TFormBorderStyle BorderStyle() const { return borderStyle_; }
+    void SetBorderStyle(TFormBorderStyle style);
+    TPosition Position() const { return position_; }
+    void SetPosition(TPosition position) { position_ = position; }
+    QColor Color() const;
+    void SetColor(const QColor& color);
+
+    // The density and the text height the layout was made at.
+    int PixelsPerInch() const { return pixelsPerInch_; }
+    int LayoutTextHeight() const { return textHeight_; }
+
+    TControl* ActiveControl() const { return activeControl_; }
+    void SetActiveControl(TControl* control) { activeControl_ = control; }
+
+    // Controls that can hold the focus, in tab order (depth first, each parent's by TabOrder).
+    std::vector<TControl*> TabOrderList() const;
+    // Moves the focus to the next (or previous) control that can take it, wrapping at the ends;
+    // with checkTabStop only to controls that are tab stops.
+    void SelectNext(bool forward, bool checkTabStop);
+
+    void Show();
+    void Hide();
+    // Paints the window now: once it returns the window is on the screen, fully drawn.
+    void Update();
+    // Asks the window to close; the main window's closing ends the application.
+    void Close();
+
+    QWidget* ClientWidget() const override;
+    void ChildBoundsChanged(TControl* child) override;
+    bool ReadProperty(const QString& name, const QJsonValue& value, LayoutContext& context) override;
+
+    // The outer bounds the window takes when it is neither maximized nor minimized.
+    QRect RestoreBounds() const { return placement_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    void UpdateScrollRange();
+    void ApplyPlacement();
+    QMargins FrameMargins() const;
+
+    QRect placement_{0, 0, 320, 240};
+    TWindowState windowState_ = TWindowState::wsNormal;
+    TFormBorderStyle borderStyle_ = TFormBorderStyle::bsSizeable;
+    TPosition position_ = TPosition::poDesigned;
+    int pixelsPerInch_ = 0;
+    int textHeight_ = 0;
+    TControl* activeControl_ = nullptr;
+    bool shownOnce_ = false;
+    bool placementPending_ = false;
+    bool updatingRange_ = false;
+    bool rangeDirty_ = false;
+
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Control.h"
+
+#include <QLabel>
+
+// A single line of text, left-aligned and not transparent, sized to its text.
+class TLabel : public QLabel, public TControl {
+public:
+    explicit TLabel(TComponent* owner);
+
+    QString Caption() const { return caption_; }
+    void SetCaption(const QString& caption);
+    bool AutoSize() const { return autoSize_; }
+    void SetAutoSize(bool autoSize);
+
+    bool ReadProperty(const QString& name, const QJsonValue& value, LayoutContext& context) override;
+    void Loaded() override { AdjustSize(); }
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void FontChanged() override { AdjustSize(); }
+
+private:
+    void AdjustSize();
+    QString caption_;
+    bool autoSize_ = true;
+};

@@ -1,0 +1,314 @@
+#include "LayoutReader.h"
+
+#include "BitBtn.h"
+#include "Button.h"
+#include "ClassInfo.h"
+#include "Exception.h"
+#include "Form.h"
+#include "Label.h"
+#include "Panel.h"
+#include "Scaling.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QScreen>
+#include <QSet>
+#include <cmath>
+#include <functional>
+#include <map>
+
+LayoutContext::LayoutContext(QString layoutName, TForm& form, const TClassInfo& info)
+    : layoutName_(std::move(layoutName)), form_(form), info_(info)
+{
+}
+
+void LayoutContext::Fail(const QString& what)
+{
+    QString where = layoutName_;
+    if (!object_.isEmpty())
+        where += ": " + object_;
+    throw EReadError((where + ": " + what).toStdString());
+}
+
+void LayoutContext::BadValue(const QString& property, const QJsonValue& value)
+{
+    const QString shown = value.isString() ? '"' + value.toString() + '"'
+                                           : QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact));
+    Fail(QStringLiteral("property %1 has an invalid value %2").arg(property, shown));
+}
+
+int LayoutContext::Int(const QString& property, const QJsonValue& value)
+{
+    const double d = value.toDouble(std::nan(""));
+    if (!value.isDouble() || d != std::floor(d) || d < INT32_MIN || d > INT32_MAX)
+        BadValue(property, value);
+    return static_cast<int>(d);
+}
+
+bool LayoutContext::Bool(const QString& property, const QJsonValue& value)
+{
+    if (!value.isBool())
+        BadValue(property, value);
+    return value.toBool();
+}
+
+QString LayoutContext::String(const QString& property, const QJsonValue& value)
+{
+    if (!value.isString())
+        BadValue(property, value);
+    return value.toString();
+}
+
+QColor LayoutContext::Color(const QString& property, const QJsonValue& value)
+{
+    const auto color = Colors::ByName(String(property, value));
+    if (!color)
+        BadValue(property, value);
+    return *color;
+}
+
+TFont LayoutContext::Font(const QString& property, const QJsonValue& value)
+{
+    if (!value.isObject())
+        BadValue(property, value);
+    TFont font;
+    const QJsonObject o = value.toObject();
+    for (auto it = o.begin(); it != o.end(); ++it) {
+        const QString key = property + '.' + it.key();
+        if (it.key() == "Color") font.Color = Color(key, it.value());
+        else if (it.key() == "Height") font.Height = Int(key, it.value());
+        else if (it.key() == "Name") font.Name = String(key, it.value());
+        else if (it.key() == "Style") {
+            if (!it.value().isArray())
+                BadValue(key, it.value());
+            for (const QJsonValue& s : it.value().toArray()) {
+                const QString style = String(key, s);
+                if (style == "fsBold") font.Bold = true;
+                else if (style == "fsItalic") font.Italic = true;
+                else if (style == "fsUnderline") font.Underline = true;
+                else BadValue(key, s);
+            }
+        } else Fail(QStringLiteral("font has no property %1").arg(it.key()));
+    }
+    return font;
+}
+
+TNotifyEvent LayoutContext::NotifyHandler(const QString& property, const QJsonValue& value)
+{
+    const QString name = String(property, value);
+    const auto* method = info_.FindMethod(name);
+    if (!method)
+        Fail(QStringLiteral("%1 names %2, which class %3 does not publish").arg(property, name, info_.ClassName()));
+    if (!method->notify)
+        Fail(QStringLiteral("%1 names %2, which does not take a click").arg(property, name));
+    return method->notify(form_);
+}
+
+TMouseMoveEvent LayoutContext::MouseMoveHandler(const QString& property, const QJsonValue& value)
+{
+    const QString name = String(property, value);
+    const auto* method = info_.FindMethod(name);
+    if (!method)
+        Fail(QStringLiteral("%1 names %2, which class %3 does not publish").arg(property, name, info_.ClassName()));
+    if (!method->mouseMove)
+        Fail(QStringLiteral("%1 names %2, which does not take a mouse move").arg(property, name));
+    return method->mouseMove(form_);
+}
+
+namespace {
+
+using Factory = std::function<TControl*(TComponent* owner)>;
+
+const std::map<QString, Factory>& ControlClasses()
+{
+    static const std::map<QString, Factory> classes{
+        {"TPanel", [](TComponent* owner) -> TControl* { return new TPanel(owner); }},
+        {"TLabel", [](TComponent* owner) -> TControl* { return new TLabel(owner); }},
+        {"TButton", [](TComponent* owner) -> TControl* { return new TButton(owner); }},
+        {"TBitBtn", [](TComponent* owner) -> TControl* { return new TBitBtn(owner); }},
+    };
+    return classes;
+}
+
+bool Structural(const QString& key) { return key == "object" || key == "class" || key == "controls"; }
+
+class Reader {
+public:
+    Reader(TForm& form, const TClassInfo& info, const QString& layoutName)
+        : form_(form), info_(info), context_(layoutName, form, info)
+    {
+    }
+
+    void Read(const QByteArray& json, int screenPpi)
+    {
+        QJsonParseError error{};
+        const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
+        if (error.error != QJsonParseError::NoError)
+            context_.Fail(QStringLiteral("not a readable layout (%1 at offset %2)").arg(error.errorString()).arg(error.offset));
+        if (!doc.isObject())
+            context_.Fail("not a readable layout (no object at the top)");
+        const QJsonObject root = doc.object();
+        const QString cls = root.value("class").toString();
+        if (cls != info_.ClassName())
+            context_.Fail(QStringLiteral("describes class \"%1\", not %2").arg(cls, info_.ClassName()));
+        const QString name = root.value("object").toString();
+        if (name.isEmpty())
+            context_.Fail("the window has no name");
+        form_.SetName(name);
+        context_.SetObject(name);
+        for (auto it = root.begin(); it != root.end(); ++it)
+            if (!Structural(it.key()) && !form_.ReadProperty(it.key(), it.value(), context_))
+                context_.Fail(QStringLiteral("class %1 has no property %2").arg(cls, it.key()));
+        ReadChildren(root, form_);
+        context_.SetObject(name);
+
+        for (const auto& field : info_.Fields())
+            if (!bound_.contains(field.name))
+                context_.Fail(QStringLiteral("no control for the field %1").arg(field.name));
+
+        Scale(screenPpi);
+        Loaded(form_);
+
+        if (!context_.activeControl_.isEmpty()) {
+            TControl* active = FindControl(form_, context_.activeControl_);
+            if (!active)
+                context_.Fail(QStringLiteral("ActiveControl names %1, which is not on the window").arg(context_.activeControl_));
+            form_.SetActiveControl(active);
+        }
+    }
+
+private:
+    void ReadChildren(const QJsonObject& object, TWinControl& parent)
+    {
+        const QJsonValue children = object.value("controls");
+        if (children.isUndefined())
+            return;
+        if (!children.isArray())
+            context_.Fail("controls is not a list");
+        for (const QJsonValue& child : children.toArray()) {
+            if (!child.isObject())
+                context_.Fail("a control is not an object");
+            ReadControl(child.toObject(), parent);
+        }
+    }
+
+    void ReadControl(const QJsonObject& object, TWinControl& parent)
+    {
+        const QString name = object.value("object").toString();
+        const QString cls = object.value("class").toString();
+        context_.SetObject(name);
+        if (name.isEmpty())
+            context_.Fail("a control has no name");
+        if (bound_.contains(name))
+            context_.Fail("a second control of this name");
+        const auto factory = ControlClasses().find(cls);
+        if (factory == ControlClasses().end())
+            context_.Fail(QStringLiteral("unknown class %1").arg(cls));
+        const auto* field = info_.FindField(name);
+        if (!field)
+            context_.Fail(QStringLiteral("class %1 has no field for it").arg(info_.ClassName()));
+
+        TControl* control = factory->second(&form_);
+        control->SetName(name);
+        control->SetParent(&parent);
+        if (!field->bind(form_, control))
+            context_.Fail(QStringLiteral("the field is not of class %1").arg(cls));
+        bound_.insert(name);
+
+        for (auto it = object.begin(); it != object.end(); ++it)
+            if (!Structural(it.key()) && !control->ReadProperty(it.key(), it.value(), context_))
+                context_.Fail(QStringLiteral("class %1 has no property %2").arg(cls, it.key()));
+
+        if (object.contains("controls")) {
+            auto* holder = dynamic_cast<TWinControl*>(control);
+            if (!holder)
+                context_.Fail(QStringLiteral("class %1 cannot hold controls").arg(cls));
+            ReadChildren(object, *holder);
+        }
+    }
+
+    void Scale(int screenPpi)
+    {
+        const int ppi = form_.PixelsPerInch();
+        const int recorded = form_.LayoutTextHeight();
+        if (ppi <= 0 || recorded <= 0)
+            return;
+        if (context_.windowFont_ && ppi != screenPpi) {
+            TFont font = form_.Font();
+            font.Height = Scaling::FontHeightForDensity(font.Height, ppi, screenPpi);
+            form_.SetFont(font);
+        }
+        const int measured = TextHeight(form_.Font());
+        if (measured != recorded) {
+            ScaleChildren(form_, measured, recorded);
+            if (context_.clientWidth_)
+                context_.clientWidth_ = Scaling::MulDiv(*context_.clientWidth_, measured, recorded);
+            if (context_.clientHeight_)
+                context_.clientHeight_ = Scaling::MulDiv(*context_.clientHeight_, measured, recorded);
+        }
+        if (context_.clientWidth_ || context_.clientHeight_)
+            form_.SetClientSize(context_.clientWidth_.value_or(form_.ClientWidth()),
+                                context_.clientHeight_.value_or(form_.ClientHeight()));
+    }
+
+    static void ScaleChildren(TWinControl& parent, int m, int d)
+    {
+        for (TControl* c : parent.Controls()) {
+            c->ChangeScale(m, d);
+            if (auto* holder = dynamic_cast<TWinControl*>(c))
+                ScaleChildren(*holder, m, d);
+        }
+    }
+
+    static void Loaded(TWinControl& parent)
+    {
+        for (TControl* c : parent.Controls()) {
+            c->Loaded();
+            if (auto* holder = dynamic_cast<TWinControl*>(c))
+                Loaded(*holder);
+        }
+    }
+
+    static TControl* FindControl(TWinControl& parent, const QString& name)
+    {
+        for (TControl* c : parent.Controls()) {
+            if (c->Name() == name)
+                return c;
+            if (auto* holder = dynamic_cast<TWinControl*>(c))
+                if (TControl* found = FindControl(*holder, name))
+                    return found;
+        }
+        return nullptr;
+    }
+
+    TForm& form_;
+    const TClassInfo& info_;
+    LayoutContext context_;
+    QSet<QString> bound_;
+};
+
+} // namespace
+
+int LayoutReader::ScreenPixelsPerInch()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? qRound(screen->logicalDotsPerInchY()) : 96;
+}
+
+void LayoutReader::Read(TForm& form, const TClassInfo& info, const QByteArray& json, const QString& layoutName,
+                        int screenPixelsPerInch)
+{
+    Reader(form, info, layoutName).Read(json, screenPixelsPerInch);
+}
+
+void LayoutReader::ReadResource(TForm& form, const TClassInfo& info)
+{
+    const QString name = info.ClassName() + ".json";
+    QFile file(":/layouts/" + name);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EReadError(QStringLiteral("%1: no layout is stored for class %2").arg(name, info.ClassName()).toStdString());
+    Read(form, info, file.readAll(), name, ScreenPixelsPerInch());
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "Control.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QString>
+#include <optional>
+
+class TClassInfo;
+class TForm;
+
+// What a control needs while it reads its properties: typed values, handlers looked up in the
+// form's published methods, and errors that name the layout, the object and the property.
+class LayoutContext {
+public:
+    LayoutContext(QString layoutName, TForm& form, const TClassInfo& info);
+
+    int Int(const QString& property, const QJsonValue& value);
+    bool Bool(const QString& property, const QJsonValue& value);
+    QString String(const QString& property, const QJsonValue& value);
+    QColor Color(const QString& property, const QJsonValue& value);
+    TFont Font(const QString& property, const QJsonValue& value);
+    TNotifyEvent NotifyHandler(const QString& property, const QJsonValue& value);
+    TMouseMoveEvent MouseMoveHandler(const QString& property, const QJsonValue& value);
+
+    [[noreturn]] void BadValue(const QString& property, const QJsonValue& value);
+    [[noreturn]] void Fail(const QString& what);
+
+    void RecordClientWidth(int width) { clientWidth_ = width; }
+    void RecordClientHeight(int height) { clientHeight_ = height; }
+    void RecordWindowFont() { windowFont_ = true; }
+    void RecordActiveControl(const QString& name) { activeControl_ = name; }
+
+    void SetObject(const QString& name) { object_ = name; }
+
+    std::optional<int> clientWidth_;
+    std::optional<int> clientHeight_;
+    bool windowFont_ = false;
+    QString activeControl_;
+
+private:
+    QString layoutName_;
+    QString object_;
+    TForm& form_;
+    const TClassInfo& info_;
+};
+
+namespace LayoutReader {
+// Reads the layout stored for the form's class into the form: creates and binds every control,
+// then fits the layout to this screen.
+void ReadResource(TForm& form, const TClassInfo& info);
+void Read(TForm& form, const TClassInfo& info, const QByteArray& json, const QString& layoutName,
+          int screenPixelsPerInch);
+int ScreenPixelsPerInch();
+}
