@@ -1,9 +1,12 @@
 # make run   - installs what is missing, builds in build/ and starts the program
 # make test  - installs what is missing, builds in build/ and runs every test under ctest
+# make install - builds and installs under PREFIX (/usr/local unless told); DESTDIR stages it
+# make package - builds the Debian package build/trocelo_<version>_<arch>.deb
 BUILD ?= build
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
+PREFIX ?= /usr/local
 
-.PHONY: run test build setup
+.PHONY: run test build setup install package
 
 setup:
 	@./tools/setup-debian
@@ -17,3 +20,9 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+package: build
+	cd $(BUILD) && cpack -G DEB
