@@ -67,6 +67,8 @@ void TForm::ApplyPlacement()
     if (isVisible() && windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
         return;
     const QMargins m = FrameMargins();
+    if (clientSize_.isValid())
+        placement_.setSize(clientSize_ + QSize(m.left() + m.right(), m.top() + m.bottom()));
     resize(std::max(0, placement_.width() - m.left() - m.right()),
            std::max(0, placement_.height() - m.top() - m.bottom()));
     move(placement_.topLeft());
@@ -79,9 +81,9 @@ int TForm::ClientHeight() const { return viewport()->height(); }
 
 void TForm::SetClientSize(int width, int height)
 {
-    const QMargins m = FrameMargins();
-    placement_.setSize(QSize(width + m.left() + m.right(), height + m.top() + m.bottom()));
-    resize(width, height);
+    // Kept until the window is first shown, when the frame around it is known.
+    clientSize_ = QSize(std::max(0, width), std::max(0, height));
+    ApplyPlacement();
 }
 
 TWindowState TForm::WindowState() const
@@ -174,6 +176,12 @@ void TForm::SelectNext(bool forward, bool checkTabStop)
 
 void TForm::Show()
 {
+    if (!shownOnce_) {
+        // With its native window made, the platform can tell the frame, and the outer bounds
+        // (also those a maximized window is restored to) come out right.
+        create();
+        ApplyPlacement();
+    }
     if (!shownOnce_ && position_ == TPosition::poScreenCenter) {
         const QScreen* screen = QGuiApplication::primaryScreen();
         const QRect whole = screen ? screen->geometry() : QRect();
@@ -222,6 +230,7 @@ void TForm::showEvent(QShowEvent* event)
     if (shownOnce_)
         return;
     shownOnce_ = true;
+    clientSize_ = QSize();
     if (activeControl_ && activeControl_->CanFocus())
         activeControl_->Widget()->setFocus(Qt::ActiveWindowFocusReason);
     else
@@ -231,11 +240,14 @@ void TForm::showEvent(QShowEvent* event)
 void TForm::changeEvent(QEvent* event)
 {
     QAbstractScrollArea::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && !(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized))) {
-        // Back to normal: take the recorded outer bounds, now that the frame is known.
-        if (placementPending_)
-            ApplyPlacement();
-    }
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    const auto old = static_cast<QWindowStateChangeEvent*>(event)->oldState();
+    const bool normal = !(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
+    // Restored from maximized: take the recorded outer bounds, measured with the frame as it is now
+    // (the window system may have kept the client size alone, or the size before the frame was known).
+    if (normal && (old & Qt::WindowMaximized))
+        ApplyPlacement();
 }
 
 bool TForm::viewportEvent(QEvent* event)

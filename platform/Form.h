@@ -5,6 +5,7 @@
 
 #include <QAbstractScrollArea>
 #include <QRect>
+#include <QSize>
 
 enum class TWindowState { wsNormal, wsMinimized, wsMaximized };
 enum class TFormBorderStyle { bsSizeable, bsNone };
@@ -96,6 +97,7 @@ private:
     QMargins FrameMargins() const;
 
     QRect placement_{0, 0, 320, 240};
+    QSize clientSize_;
     TWindowState windowState_ = TWindowState::wsNormal;
     TFormBorderStyle borderStyle_ = TFormBorderStyle::bsSizeable;
     TPosition position_ = TPosition::poDesigned;

@@ -1,0 +1,175 @@
+#include "Application.h"
+#include "Exception.h"
+#include "Form.h"
+#include "Label.h"
+#include "LayoutReader.h"
+#include "Panel.h"
+#include "Button.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+// A small window class to read test layouts into.
+class TTestForm : public TForm {
+public:
+    using TForm::TForm;
+    TPanel* Panel1 = nullptr;
+    TLabel* Label1 = nullptr;
+    TButton* Button1 = nullptr;
+    int clicks = 0;
+    void Button1Click(TObject*) { ++clicks; }
+
+    static const TClassInfo& ClassInfo()
+    {
+        static const TClassInfo info = std::move(TClassInfo("TTestForm")
+            .Field("Panel1", &TTestForm::Panel1)
+            .Field("Label1", &TTestForm::Label1)
+            .Field("Button1", &TTestForm::Button1)
+            .Method("Button1Click", &TTestForm::Button1Click));
+        return info;
+    }
+};
+
+// A layout recorded at `ppi` with text height `textHeight`, its window font `fontHeight` px.
+QByteArray Layout(int ppi, int textHeight, int fontHeight, const QString& extraButton = {})
+{
+    return QStringLiteral(R"({
+  "object": "TestForm", "class": "TTestForm",
+  "Left": 10, "Top": 20, "Width": 400, "Height": 300, "Caption": "Test",
+  "ClientWidth": 390, "ClientHeight": 270,
+  "Font": {"Color": "clNavy", "Height": %3, "Name": "MS Sans Serif", "Style": []},
+  "PixelsPerInch": %1, "TextHeight": %2,
+  "controls": [
+    {"object": "Panel1", "class": "TPanel", "Left": 118, "Top": 32, "Width": 97, "Height": 45, "TabOrder": 0,
+     "controls": [ {"object": "Label1", "class": "TLabel", "Left": 11, "Top": 12, "Caption": "Olá"} ]},
+    {"object": "Button1", "class": "TButton", "Left": 233, "Top": 292, "Width": 97, "Height": 45,
+     "Caption": "OK", "TabOrder": 1, "OnClick": "Button1Click",
+     "Font": {"Color": "clPurple", "Height": -24, "Name": "VAGRounded BT", "Style": ["fsBold"]}%4 }
+  ]
+})")
+        .arg(ppi)
+        .arg(textHeight)
+        .arg(fontHeight)
+        .arg(extraButton)
+        .toUtf8();
+}
+
+std::unique_ptr<TTestForm> Read(const QByteArray& json, int screenPpi = 96)
+{
+    auto form = std::make_unique<TTestForm>(Application);
+    LayoutReader::Read(*form, TTestForm::ClassInfo(), json, "test.json", screenPpi);
+    return form;
+}
+
+struct ScaleCase {
+    const char* what;
+    int layoutPpi, screenPpi, recordedTextHeight, fontHeight;
+    // Expected after reading: the window font height, then Button1's bounds and font height.
+    int windowFont;
+    QRect button;
+    int buttonFont;
+};
+
+void PrintTo(const ScaleCase& c, std::ostream* os) { *os << c.what; }
+
+class ScalingRule : public testing::TestWithParam<ScaleCase> {};
+
+// Cantarell's text heights: 29 at 24 px, 36 at 30 px, 57 at 48 px.
+TEST_P(ScalingRule, DensityFirstThenTextHeight)
+{
+    const ScaleCase& c = GetParam();
+    auto form = Read(Layout(c.layoutPpi, c.recordedTextHeight, c.fontHeight), c.screenPpi);
+    EXPECT_EQ(form->Font().Height, c.windowFont) << c.what;
+    const QRect b(form->Button1->Left(), form->Button1->Top(), form->Button1->Width(), form->Button1->Height());
+    EXPECT_EQ(b, c.button) << c.what;
+    EXPECT_EQ(form->Button1->Font().Height, c.buttonFont) << c.what;
+    // A control that inherits its font is not scaled on its own: it follows the window's.
+    EXPECT_EQ(form->Label1->Font().Height, c.windowFont) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScalingRule,
+    testing::Values(
+        ScaleCase{"same density, same text height: nothing moves", 96, 96, 29, -24, -24, {233, 292, 97, 45}, -24},
+        ScaleCase{"another density, and the layout's text height is the one measured after it: nothing moves",
+                  96, 120, 36, -24, -30, {233, 292, 97, 45}, -24},
+        ScaleCase{"double density: the font doubles to 48 px (text height 57), then all by 57/29", 96, 192, 29,
+                  -24, -48, {458, 574, 191, 88}, -47},
+        ScaleCase{"same density, text height recorded as 27: all by 29/27", 96, 96, 27, -24, -24,
+                  {250, 314, 104, 48}, -26}),
+    [](const testing::TestParamInfo<ScaleCase>& info) { return "case" + std::to_string(info.index); });
+
+TEST(LayoutReader, BindsFieldsAndHandlersByName)
+{
+    auto form = Read(Layout(96, 29, -24));
+    ASSERT_NE(form->Button1, nullptr);
+    EXPECT_EQ(form->Name(), "TestForm");
+    EXPECT_EQ(form->Caption(), "Test");
+    EXPECT_EQ(form->Label1->Parent(), form->Panel1);
+    EXPECT_EQ(form->Label1->Caption(), "Olá");
+    form->Button1->Press();
+    EXPECT_EQ(form->clicks, 1);
+    // The recorded client size wins over the recorded outer one.
+    form->Show();
+    EXPECT_EQ(form->ClientWidth(), 390);
+    EXPECT_EQ(form->ClientHeight(), 270);
+}
+
+struct BadLayoutCase {
+    const char* what;
+    QByteArray json;
+    const char* mentions;  // the message names the layout and this
+};
+
+void PrintTo(const BadLayoutCase& c, std::ostream* os) { *os << c.what; }
+
+class BadLayout : public testing::TestWithParam<BadLayoutCase> {};
+
+TEST_P(BadLayout, IsAnErrorThatNamesTheLayoutAndTheName)
+{
+    const BadLayoutCase& c = GetParam();
+    try {
+        Read(c.json);
+        FAIL() << "read without error: " << c.what;
+    } catch (const EReadError& e) {
+        const std::string message = e.what();
+        EXPECT_NE(message.find("test.json"), std::string::npos) << message;
+        EXPECT_NE(message.find(c.mentions), std::string::npos) << message;
+        EXPECT_STREQ(e.ClassName(), "EReadError");
+    }
+}
+
+QByteArray Replace(QByteArray json, const char* from, const char* to) { return json.replace(from, to); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadLayout,
+    testing::Values(
+        BadLayoutCase{"unknown handler", Replace(Layout(96, 29, -24), "\"Button1Click\"", "\"Button9Click\""),
+                      "Button9Click"},
+        BadLayoutCase{"unknown property", Layout(96, 29, -24, ", \"Colour\": 3"), "Colour"},
+        BadLayoutCase{"unknown class", Replace(Layout(96, 29, -24), "\"TButton\"", "\"TSpeedButton\""),
+                      "TSpeedButton"},
+        BadLayoutCase{"control with no field", Replace(Layout(96, 29, -24), "\"Label1\"", "\"Label7\""),
+                      "Label7"},
+        BadLayoutCase{"field of another class", Replace(Layout(96, 29, -24), "\"TLabel\"", "\"TButton\""),
+                      "Label1"},
+        BadLayoutCase{"handler of the wrong kind", Replace(Layout(96, 29, -24), "\"OnClick\"", "\"OnMouseMove\""),
+                      "Button1Click"},
+        BadLayoutCase{"wrong value type", Replace(Layout(96, 29, -24), "\"Left\": 233", "\"Left\": \"233\""),
+                      "Left"},
+        BadLayoutCase{"unknown colour", Replace(Layout(96, 29, -24), "clPurple", "clMauve"), "clMauve"},
+        BadLayoutCase{"another class's layout", Replace(Layout(96, 29, -24), "\"TTestForm\"", "\"TOther\""),
+                      "TOther"},
+        BadLayoutCase{"not JSON", QByteArray("{ \"object\": "), "readable"}),
+    [](const testing::TestParamInfo<BadLayoutCase>& info) { return "case" + std::to_string(info.index); });
+
+TEST(LayoutReader, AFormWhoseLayoutFailsIsNotLeftBehind)
+{
+    const int before = Application->ComponentCount();
+    EXPECT_THROW(TForm::Create<TTestForm>(Application), EReadError);  // no layout stored for it
+    EXPECT_EQ(Application->ComponentCount(), before);
+}
+
+} // namespace
