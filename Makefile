@@ -2,11 +2,12 @@
 # make test  - installs what is missing, builds in build/ and runs every test under ctest
 # make install - builds and installs under PREFIX (/usr/local unless told); DESTDIR stages it
 # make package - builds the Debian package build/trocelo_<version>_<arch>.deb
+# make bench - builds and runs every benchmark against its bare-Qt baseline; prints one table
 BUILD ?= build
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 
-.PHONY: run test build setup install package
+.PHONY: run test build setup install package bench
 
 setup:
 	@./tools/setup-debian
@@ -26,3 +27,6 @@ install: build
 
 package: build
 	cd $(BUILD) && cpack -G DEB
+
+bench: build
+	./bench/run-bench $(BUILD)

@@ -1,0 +1,231 @@
+// Puts the in-process results (Google Benchmark's JSON) and the start-up results (bench_startup's
+// JSON) side by side as one table: trocelo, the bare-Qt baseline of the same run, their ratio and
+// the goal for it. Medians throughout.
+//
+//   bench_table [--inprocess FILE] [--startup FILE]
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringList>
+#include <QSysInfo>
+#include <QTextStream>
+#include <QThread>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+namespace {
+
+QTextStream out(stdout);
+
+std::optional<QJsonObject> ReadJson(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "bench_table: cannot read %s\n", qPrintable(path));
+        return std::nullopt;
+    }
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
+    if (!doc.isObject()) {
+        std::fprintf(stderr, "bench_table: %s is not a JSON object\n", qPrintable(path));
+        return std::nullopt;
+    }
+    return doc.object();
+}
+
+double Median(std::vector<double> values)
+{
+    values.erase(std::remove_if(values.begin(), values.end(), [](double v) { return !(v >= 0); }), values.end());
+    if (values.empty())
+        return NAN;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+struct Row {
+    QString measure;
+    QString trocelo;
+    QString bare;
+    QString ratio;
+    QString goal;
+    QString verdict;
+};
+
+QString Number(double v, int decimals)
+{
+    if (std::isnan(v))
+        return QStringLiteral("n/a");
+    return QString::number(v, 'f', decimals);
+}
+
+// A ratio row: the goal is met when trocelo / bare is at most `most`.
+Row RatioRow(const QString& measure, double trocelo, double bare, double most, int decimals)
+{
+    const double ratio = trocelo / bare;
+    Row row{measure, Number(trocelo, decimals), Number(bare, decimals), Number(ratio, 2),
+            QStringLiteral("<= %1").arg(most, 0, 'f', 2), {}};
+    row.verdict = std::isnan(ratio) ? QStringLiteral("n/a") : ratio <= most ? QStringLiteral("met") : QStringLiteral("MISSED");
+    return row;
+}
+
+// Google Benchmark's results by run name: the median aggregate where there are repetitions,
+// else the single run.
+struct InProcess {
+    std::map<QString, QJsonObject> byName;
+
+    explicit InProcess(const QJsonObject& root)
+    {
+        for (const QJsonValue& v : root.value("benchmarks").toArray()) {
+            const QJsonObject b = v.toObject();
+            const QString name = b.value("run_name").toString(b.value("name").toString());
+            const QString type = b.value("run_type").toString();
+            if (type == "aggregate" && b.value("aggregate_name").toString() == "median")
+                byName[name] = b;
+            else if (type != "aggregate" && !byName.count(name))
+                byName[name] = b;
+        }
+    }
+
+    // CPU time per iteration, in microseconds.
+    double Micros(const QString& name) const
+    {
+        auto it = byName.find(name);
+        if (it == byName.end() || it->second.value("error_occurred").toBool())
+            return NAN;
+        const QString unit = it->second.value("time_unit").toString();
+        const double scale = unit == "ns" ? 1e-3 : unit == "us" ? 1 : unit == "ms" ? 1e3 : unit == "s" ? 1e6 : NAN;
+        return it->second.value("cpu_time").toDouble(NAN) * scale;
+    }
+
+    double Counter(const QString& name, const QString& counter) const
+    {
+        auto it = byName.find(name);
+        if (it == byName.end())
+            return NAN;
+        return it->second.value(counter).toDouble(NAN);
+    }
+};
+
+void AddInProcess(const QJsonObject& root, std::vector<Row>& rows)
+{
+    const InProcess r(root);
+    rows.push_back(RatioRow("Story window from its layout (us)", r.Micros("story_window/trocelo"),
+                            r.Micros("story_window/bare"), 1.5, 1));
+    rows.push_back(RatioRow("Mouse move over Nicolau, repainted (us)", r.Micros("mouse_move/trocelo"),
+                            r.Micros("mouse_move/bare"), 1.2, 1));
+    rows.push_back(RatioRow("Click along the chain, label re-sized (us)", r.Micros("click/trocelo"),
+                            r.Micros("click/bare"), 1.2, 1));
+
+    const double nsPerStep = r.Counter("busy_delay/trocelo/5000", "ns_per_step");
+    const double bareNsPerStep = r.Counter("busy_delay/bare/5000", "ns_per_step");
+    rows.push_back({"BusyDelay(5000): ns per inner step", Number(nsPerStep, 3), Number(bareNsPerStep, 3),
+                    Number(nsPerStep / bareNsPerStep, 2), "", ""});
+    const double steps = r.Counter("busy_delay/trocelo/5000", "steps");
+    const double expected = 5001.0 * 30001.0;
+    rows.push_back({"BusyDelay(5000): inner steps", Number(steps, 0), Number(expected, 0), "", "= 150035001",
+                    std::isnan(steps) ? QStringLiteral("n/a") : steps == expected ? QStringLiteral("met") : QStringLiteral("WRONG")});
+}
+
+std::vector<double> Samples(const QJsonObject& program, const QString& key)
+{
+    std::vector<double> values;
+    for (const QJsonValue& v : program.value(key).toArray())
+        values.push_back(v.toDouble(NAN));
+    return values;
+}
+
+void AddStartup(const QJsonObject& root, std::vector<Row>& rows)
+{
+    const QJsonObject programs = root.value("programs").toObject();
+    const QJsonObject trocelo = programs.value("trocelo").toObject();
+    const QJsonObject bare = programs.value("bare").toObject();
+    const double bareFirst = Median(Samples(bare, "exec_to_first_paint_ms"));
+
+    rows.push_back(RatioRow("Start-up: exec -> splash painted (ms)", Median(Samples(trocelo, "exec_to_first_paint_ms")),
+                            bareFirst, 1.05, 1));
+    rows.push_back(RatioRow("Start-up: splash unmapped -> story painted (ms)",
+                            Median(Samples(trocelo, "unmap_to_story_paint_ms")), bareFirst, 0.5, 1));
+    rows.push_back({"Start-up: splash on screen, busy wait (ms)", Number(Median(Samples(trocelo, "splash_shown_ms")), 0),
+                    "", "", "", ""});
+    rows.push_back(RatioRow("Peak resident memory (MiB)", Median(Samples(trocelo, "peak_rss_kib")) / 1024,
+                            Median(Samples(bare, "peak_rss_kib")) / 1024, 1.15, 1));
+    const double idle = Median(Samples(trocelo, "idle_cpu_ms"));
+    const int idleSeconds = root.value("idle_ms").toInt() / 1000;
+    rows.push_back({QStringLiteral("CPU in %1 s idle, story window shown (ms)").arg(idleSeconds), Number(idle, 2),
+                    Number(Median(Samples(bare, "idle_cpu_ms")), 2), "", "< 10 ms",
+                    std::isnan(idle) ? QStringLiteral("n/a") : idle < 10 ? QStringLiteral("met") : QStringLiteral("MISSED")});
+    rows.push_back({"Repaints while idle", Number(Median(Samples(trocelo, "idle_paints")), 0),
+                    Number(Median(Samples(bare, "idle_paints")), 0), "", "", ""});
+}
+
+void Print(const std::vector<Row>& rows)
+{
+    const Row header{"Measure (median)", "trocelo", "bare Qt", "ratio", "goal", ""};
+    std::vector<Row> all{header};
+    all.insert(all.end(), rows.begin(), rows.end());
+    int widths[6] = {};
+    for (const Row& r : all) {
+        const QString cells[6] = {r.measure, r.trocelo, r.bare, r.ratio, r.goal, r.verdict};
+        for (int i = 0; i < 6; ++i)
+            widths[i] = std::max(widths[i], static_cast<int>(cells[i].size()));
+    }
+    auto line = [&](const Row& r) {
+        const QString cells[6] = {r.measure, r.trocelo, r.bare, r.ratio, r.goal, r.verdict};
+        QString text = cells[0].leftJustified(widths[0]);
+        for (int i = 1; i < 6; ++i)
+            text += "  " + (i < 4 ? cells[i].rightJustified(widths[i]) : cells[i].leftJustified(widths[i]));
+        out << text.trimmed() << "\n";
+    };
+    line(header);
+    int total = 0;
+    for (int w : widths)
+        total += w + 2;
+    out << QString(total - 2, '-') << "\n";
+    for (const Row& r : rows)
+        line(r);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QString inprocess, startup;
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        if (args[i] == "--inprocess") inprocess = args[i + 1];
+        else if (args[i] == "--startup") startup = args[i + 1];
+    }
+    std::vector<Row> rows;
+    QString runs;
+    if (!inprocess.isEmpty()) {
+        const auto root = ReadJson(inprocess);
+        if (!root)
+            return 1;
+        AddInProcess(*root, rows);
+        const auto reps = root->value("benchmarks").toArray();
+        int repetitions = 0;
+        for (const QJsonValue& v : reps)
+            repetitions = std::max(repetitions, v.toObject().value("repetitions").toInt());
+        runs += QStringLiteral("in-process: median of %1 repetitions, CPU time per iteration; ").arg(repetitions);
+    }
+    if (!startup.isEmpty()) {
+        const auto root = ReadJson(startup);
+        if (!root)
+            return 1;
+        AddStartup(*root, rows);
+        runs += QStringLiteral("start-up: median of %1 runs of each program, alternately").arg(root->value("runs").toInt());
+    }
+    out << "Trocelo benchmarks, " << QDateTime::currentDateTime().toString(Qt::ISODate) << ", "
+        << QThread::idealThreadCount() << " CPUs, " << QSysInfo::prettyProductName() << "\n"
+        << runs << "\n\n";
+    Print(rows);
+    return 0;
+}

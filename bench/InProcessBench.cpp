@@ -1,0 +1,343 @@
+// In-process benchmarks on Qt's offscreen platform, each beside the least that bare Qt does for
+// the same result. Pairs are named "<measure>/trocelo" and "<measure>/bare"; bench_table puts
+// them side by side.
+#include "StoryRules.h"
+#include "UnitTrocelo.h"
+
+#if __has_include("BusyDelay.h")
+#include "BusyDelay.h"
+#define HAVE_BUSY_DELAY 1
+#endif
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFrame>
+#include <QIcon>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QWindow>
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <memory>
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Helpers
+
+// Counts the paint events a widget receives, so each benchmark can show that it repainted.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+bool WaitExposed(QWidget* window)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!(window->windowHandle() && window->windowHandle()->isExposed()) && waited.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    QApplication::processEvents();
+    return window->windowHandle() && window->windowHandle()->isExposed();
+}
+
+// Delivers one pointer motion to the widget, as the window system's event would arrive.
+void MoveOver(QWidget* widget)
+{
+    const QPointF at = QRectF(widget->rect()).center();
+    QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+}
+
+QFont PixelFont(const char* family, int pixels, bool bold = false)
+{
+    QFont font{QString::fromLatin1(family)};
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+void SetTextColor(QWidget* widget, const QColor& color)
+{
+    QPalette palette;
+    for (auto group : {QPalette::Active, QPalette::Inactive})
+        for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+            palette.setColor(group, role, color);
+    widget->setPalette(palette);
+}
+
+const QColor Navy(0, 0, 128);
+const QColor Purple(128, 0, 128);
+
+const std::array<const char*, 3> ChainLines{StoryRules::JoaoLine, StoryRules::JoseLine, StoryRules::DinizLine};
+
+// ---------------------------------------------------------------------------------------------
+// The story window from its layout, against the same controls built by direct Qt calls.
+
+void StoryWindowTrocelo(benchmark::State& state)
+{
+    for (auto _ : state) {
+        std::unique_ptr<TFormTrocelo> form(TForm::Create<TFormTrocelo>(Application));
+        benchmark::DoNotOptimize(form.get());
+    }
+}
+
+struct StoryLine {
+    const char* text;
+    int left, top;
+};
+
+// What a Qt programmer would write by hand for the same window: a scrolling window, two raised
+// panels, six labels, five character buttons and a close button with its glyph, each with its
+// position, font, colour, enabled flag and handler.
+std::unique_ptr<QWidget> BuildStoryWindowDirect()
+{
+    auto window = std::make_unique<QScrollArea>();
+    window->setWindowTitle("FormTrocelo");
+    window->setFrameShape(QFrame::NoFrame);
+    window->setGeometry(-1, 207, 795, 530);
+    window->setFont(PixelFont("Cantarell", 24));
+    SetTextColor(window.get(), Navy);
+    auto* client = new QWidget;
+    client->resize(674, 498);
+    window->setWidget(client);
+
+    auto* story = new QFrame(client);
+    story->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    story->setAutoFillBackground(true);
+    story->setGeometry(118, 32, 556, 233);
+    static const StoryLine lines[] = {
+        {"Numa manhã de domingo, o Mestre do Himalaia", 20, 22},
+        {"proferia Seu sermão a uma multidão de ouvintes.", 17, 54},
+        {"João, José, Diniz, Nicolau e Jacinto assistiam", 36, 110},
+        {"atentamente ao sermão quando, de repente,", 41, 142},
+        {"o Mestre dirigiu-lhes o olhar e disse:", 83, 174},
+    };
+    for (const auto& line : lines) {
+        auto* label = new QLabel(QString::fromUtf8(line.text), story);
+        label->setFont(PixelFont("Cantarell", 24));
+        SetTextColor(label, Navy);
+        label->setAutoFillBackground(true);
+        label->move(line.left, line.top);
+        label->adjustSize();
+    }
+
+    auto* messagePanel = new QFrame(client);
+    messagePanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    messagePanel->setAutoFillBackground(true);
+    messagePanel->setGeometry(122, 369, 548, 48);
+    auto* message = new QLabel(" ", messagePanel);
+    message->setAutoFillBackground(true);
+    message->move(11, 12);
+    message->adjustSize();
+
+    struct Listener {
+        const char* name;
+        int left;
+        bool enabled;
+        QColor color;
+    };
+    const Listener listeners[] = {{"João", 118, true, Purple}, {"José", 233, false, Navy},
+                                  {"Nicolau", 462, false, Navy}, {"Jacinto", 577, false, Navy},
+                                  {"Diniz", 348, false, Navy}};
+    for (const auto& l : listeners) {
+        auto* button = new QPushButton(QString::fromUtf8(l.name), client);
+        button->setFont(PixelFont("Quicksand", 24, true));
+        SetTextColor(button, l.color);
+        button->setGeometry(l.left, 292, 97, 45);
+        button->setEnabled(l.enabled);
+        button->setMouseTracking(true);
+        QObject::connect(button, &QPushButton::clicked, message, [message, l] { message->setText(l.name); });
+    }
+
+    auto* close = new QPushButton("&Fechar", client);
+    close->setIcon(QIcon(QPixmap(":/platform/close-glyph.xpm").copy(0, 0, 18, 18)));
+    close->setFont(PixelFont("Cantarell", 16, true));
+    SetTextColor(close, Navy);
+    close->setGeometry(350, 473, 91, 25);
+    QObject::connect(close, &QPushButton::clicked, window.get(), &QWidget::close);
+    return window;
+}
+
+void StoryWindowBare(benchmark::State& state)
+{
+    for (auto _ : state) {
+        auto window = BuildStoryWindowDirect();
+        benchmark::DoNotOptimize(window.get());
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// One mouse move over a fleeing button, handled and repainted.
+
+// The story window as the user finds it once Diniz has been pressed: Nicolau flees the pointer.
+struct ShownStoryWindow {
+    ShownStoryWindow() : form(TForm::Create<TFormTrocelo>(Application))
+    {
+        form->Show();
+        exposed = WaitExposed(form.get());
+        form->Button1->Press();
+        form->Button2->Press();
+        form->Button5->Press();
+        QApplication::processEvents();
+    }
+    std::unique_ptr<TFormTrocelo> form;
+    bool exposed = false;
+};
+
+void MouseMoveTrocelo(benchmark::State& state)
+{
+    ShownStoryWindow shown;
+    if (!shown.exposed || !shown.form->Button3->Enabled()) {
+        state.SkipWithError("the story window did not come up with Nicolau enabled");
+        return;
+    }
+    PaintCounter counter(shown.form->Button3);
+    for (auto _ : state) {
+        MoveOver(shown.form->Button3);
+        QApplication::processEvents();
+    }
+    state.counters["paints"] = benchmark::Counter(counter.paints, benchmark::Counter::kAvgIterations);
+}
+
+// A bare button that jumps 10 px up and to the left on every motion over it, wrapping at the
+// window's edges, moved by one call.
+class FleeingButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        const QWidget* w = window();
+        const int top = y() > 4 ? y() - 10 : w->frameGeometry().height() - height() - 10;
+        const int left = x() > 2 ? x() - 10 : w->frameGeometry().width() - width() - 10;
+        move(left, top);
+        QPushButton::mouseMoveEvent(event);
+    }
+};
+
+void MouseMoveBare(benchmark::State& state)
+{
+    QWidget window;
+    window.setWindowTitle("BareMouseMove");
+    auto* button = new FleeingButton("Nicolau", &window);
+    button->setFont(PixelFont("Quicksand", 24, true));
+    button->setGeometry(462, 292, 97, 45);
+    button->setMouseTracking(true);
+    window.showMaximized();
+    if (!WaitExposed(&window)) {
+        state.SkipWithError("the bare window was not exposed");
+        return;
+    }
+    PaintCounter counter(button);
+    for (auto _ : state) {
+        MoveOver(button);
+        QApplication::processEvents();
+    }
+    state.counters["paints"] = benchmark::Counter(counter.paints, benchmark::Counter::kAvgIterations);
+}
+
+// ---------------------------------------------------------------------------------------------
+// One click along the chain (João, José, Diniz in turn) with the message line's re-size.
+
+void ClickTrocelo(benchmark::State& state)
+{
+    ShownStoryWindow shown;
+    if (!shown.exposed) {
+        state.SkipWithError("the story window was not exposed");
+        return;
+    }
+    const std::array<TButton*, 3> chain{shown.form->Button1, shown.form->Button2, shown.form->Button5};
+    PaintCounter counter(shown.form->Label2);
+    size_t next = 0;
+    for (auto _ : state) {
+        chain[next]->Press();
+        QApplication::processEvents();
+        next = (next + 1) % chain.size();
+    }
+    state.counters["paints"] = benchmark::Counter(counter.paints, benchmark::Counter::kAvgIterations);
+}
+
+void ClickBare(benchmark::State& state)
+{
+    QWidget window;
+    window.setWindowTitle("BareClick");
+    auto* panel = new QFrame(&window);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    panel->setGeometry(122, 369, 548, 48);
+    auto* label = new QLabel(" ", panel);
+    label->setFont(PixelFont("Cantarell", 24));
+    label->move(11, 12);
+    label->adjustSize();
+    window.showMaximized();
+    if (!WaitExposed(&window)) {
+        state.SkipWithError("the bare window was not exposed");
+        return;
+    }
+    PaintCounter counter(label);
+    size_t next = 0;
+    for (auto _ : state) {
+        label->setText(QString::fromUtf8(ChainLines[next]));
+        label->adjustSize();
+        QApplication::processEvents();
+        next = (next + 1) % ChainLines.size();
+    }
+    state.counters["paints"] = benchmark::Counter(counter.paints, benchmark::Counter::kAvgIterations);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The busy wait: time per inner step, and how many steps it makes.
+
+#ifdef HAVE_BUSY_DELAY
+void BusyDelayTrocelo(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    for (auto _ : state)
+        BusyDelay(count);
+    const double steps = BusyDelaySteps(count);
+    state.counters["steps"] = steps;
+    state.counters["ns_per_step"] =
+        benchmark::Counter(steps * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+#endif
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    TApplication application(argv[0]);
+
+    benchmark::RegisterBenchmark("story_window/trocelo", StoryWindowTrocelo)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("story_window/bare", StoryWindowBare)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("mouse_move/trocelo", MouseMoveTrocelo)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("mouse_move/bare", MouseMoveBare)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("click/trocelo", ClickTrocelo)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("click/bare", ClickBare)->Unit(benchmark::kMicrosecond);
+#ifdef HAVE_BUSY_DELAY
+    benchmark::RegisterBenchmark("busy_delay/trocelo", BusyDelayTrocelo)->Arg(5000)->Unit(benchmark::kMillisecond);
+#endif
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,297 @@
+// Start-up on a real X server: trocelo against a bare Qt program, run alternately on a private
+// Xvfb desktop with openbox. For each run: exec to the first paint of the first window as the X
+// server sees it, (trocelo) the splash's unmap to the story window's first paint, peak resident
+// memory, and the CPU time used while the last window idles. Writes every sample as JSON.
+//
+//   bench_startup --trocelo PATH --baseline PATH [--runs 11] [--warmup 1] [--idle-ms 5000]
+//                 [--out FILE] [--logs DIR]
+#include "PaintWatcher.h"
+#include "XDesktop.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <fstream>
+#include <iostream>
+#include <numeric>
+#include <poll.h>
+#include <spawn.h>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+struct Options {
+    std::string trocelo;
+    std::string baseline;
+    int runs = 11;
+    int warmup = 1;
+    int idleMs = 5000;
+    std::string out;
+    std::string logs = "/tmp";
+};
+
+struct Program {
+    std::string name;
+    std::string path;
+    // Trocelo shows its splash, then the story window; the baseline shows one window.
+    bool twoWindows = false;
+};
+
+struct Sample {
+    double firstPaintMs = -1;
+    double splashShownMs = -1; // first paint of the splash -> its unmap: the busy wait and CreateForm
+    double storyPaintMs = -1;  // splash unmapped -> story window's first paint
+    long peakRssKib = -1;
+    double idleCpuMs = -1;
+    int idlePaints = 0;
+    int exitCode = -1;
+    std::string failure;
+};
+
+double Ms(double seconds) { return seconds * 1000.0; }
+
+double CpuSeconds(pid_t pid)
+{
+    clockid_t clock;
+    timespec ts{};
+    if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &ts) != 0)
+        return -1;
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+std::vector<char*> ChildEnvironment(const std::string& display, std::vector<std::string>& storage)
+{
+    storage.clear();
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        if (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("QT_QPA_PLATFORM=", 0) == 0
+            || entry.rfind("WAYLAND_DISPLAY=", 0) == 0)
+            continue;
+        storage.push_back(entry);
+    }
+    storage.push_back("DISPLAY=" + display);
+    storage.push_back("QT_QPA_PLATFORM=xcb");
+    std::vector<char*> env;
+    for (auto& s : storage)
+        env.push_back(s.data());
+    env.push_back(nullptr);
+    return env;
+}
+
+Sample RunOnce(PaintWatcher& watcher, const std::string& display, const Program& program, int idleMs,
+               const std::string& logPath)
+{
+    Sample sample;
+    std::vector<std::string> envStorage;
+    std::vector<char*> env = ChildEnvironment(display, envStorage);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    char* argv[] = {const_cast<char*>(program.path.c_str()), nullptr};
+
+    pid_t pid = -1;
+    const double exec = PaintWatcher::Now();
+    const int spawned = posix_spawn(&pid, program.path.c_str(), &actions, nullptr, argv, env.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        sample.failure = "cannot start " + program.path + ": " + std::strerror(spawned);
+        return sample;
+    }
+    ChildProcesses::Add(pid);
+    watcher.Follow(pid);
+    const int exited = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+
+    auto mapped = [&] { return watcher.Mapped(); };
+    const bool firstPainted = watcher.PumpUntil(exec + 60, [&] {
+        const auto m = mapped();
+        return !m.empty() && m[0]->firstPaintAt >= 0;
+    }, exited);
+    if (!firstPainted) {
+        sample.failure = "no window painted";
+    } else {
+        const auto* first = mapped()[0];
+        sample.firstPaintMs = Ms(first->firstPaintAt - exec);
+        if (program.twoWindows) {
+            // The busy wait is part of the program and takes seconds: allow for it.
+            const bool storyPainted = watcher.PumpUntil(PaintWatcher::Now() + 180, [&] {
+                const auto m = mapped();
+                return m.size() >= 2 && m[0]->unmappedAt >= 0 && m[1]->firstPaintAt >= 0;
+            }, exited);
+            if (storyPainted) {
+                const auto m = mapped();
+                sample.splashShownMs = Ms(m[0]->unmappedAt - m[0]->firstPaintAt);
+                sample.storyPaintMs = Ms(m[1]->firstPaintAt - m[0]->unmappedAt);
+            } else {
+                sample.failure = "no story window painted after the splash";
+            }
+        }
+    }
+
+    if (sample.failure.empty()) {
+        // Idle from when the window has settled (mapped, maximized, painted): nothing has
+        // happened to it for 300 ms.
+        watcher.PumpUntil(PaintWatcher::Now() + 5, [&] { return PaintWatcher::Now() - watcher.LastActivity() >= 0.3; },
+                          exited);
+        auto paints = [&] {
+            int n = 0;
+            for (const auto* w : mapped())
+                n += w->paints;
+            return n;
+        };
+        const int paintsBefore = paints();
+        const double cpuBefore = CpuSeconds(pid);
+        watcher.PumpUntil(PaintWatcher::Now() + idleMs / 1000.0, [] { return false; }, exited);
+        const double cpuAfter = CpuSeconds(pid);
+        if (cpuBefore >= 0 && cpuAfter >= 0)
+            sample.idleCpuMs = Ms(cpuAfter - cpuBefore);
+        else
+            sample.failure = "the program ended while idle";
+        sample.idlePaints = paints() - paintsBefore;
+        const auto m = mapped();
+        if (!m.empty())
+            watcher.Close(*m.back());
+    }
+
+    // A closed main window ends the program; one that does not end is ended.
+    pollfd p{exited, POLLIN, 0};
+    if (exited < 0 || poll(&p, 1, 10000) <= 0) {
+        kill(pid, SIGKILL);
+        if (sample.failure.empty())
+            sample.failure = "did not end when its window was closed";
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    ChildProcesses::Remove(pid);
+    if (exited >= 0)
+        close(exited);
+    sample.peakRssKib = usage.ru_maxrss;
+    sample.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return sample;
+}
+
+void WriteArray(std::ostream& out, const char* name, const std::vector<Sample>& samples, double Sample::*field)
+{
+    out << "      \"" << name << "\": [";
+    for (size_t i = 0; i < samples.size(); ++i)
+        out << (i ? ", " : "") << samples[i].*field;
+    out << "]";
+}
+
+void WriteJson(std::ostream& out, const Options& options, const std::vector<Program>& programs,
+               const std::vector<std::vector<Sample>>& results)
+{
+    out.setf(std::ios::fixed);
+    out.precision(3);
+    out << "{\n  \"runs\": " << options.runs << ",\n  \"idle_ms\": " << options.idleMs << ",\n  \"programs\": {\n";
+    for (size_t p = 0; p < programs.size(); ++p) {
+        const auto& s = results[p];
+        out << "    \"" << programs[p].name << "\": {\n";
+        WriteArray(out, "exec_to_first_paint_ms", s, &Sample::firstPaintMs);
+        out << ",\n";
+        WriteArray(out, "splash_shown_ms", s, &Sample::splashShownMs);
+        out << ",\n";
+        WriteArray(out, "unmap_to_story_paint_ms", s, &Sample::storyPaintMs);
+        out << ",\n";
+        WriteArray(out, "idle_cpu_ms", s, &Sample::idleCpuMs);
+        out << ",\n      \"peak_rss_kib\": [";
+        for (size_t i = 0; i < s.size(); ++i)
+            out << (i ? ", " : "") << s[i].peakRssKib;
+        out << "],\n      \"idle_paints\": [";
+        for (size_t i = 0; i < s.size(); ++i)
+            out << (i ? ", " : "") << s[i].idlePaints;
+        out << "]\n    }" << (p + 1 < programs.size() ? "," : "") << "\n";
+    }
+    out << "  }\n}\n";
+}
+
+Options Parse(int argc, char** argv)
+{
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc)
+                throw std::runtime_error(a + " needs a value");
+            return argv[++i];
+        };
+        if (a == "--trocelo") o.trocelo = value();
+        else if (a == "--baseline") o.baseline = value();
+        else if (a == "--runs") o.runs = std::stoi(value());
+        else if (a == "--warmup") o.warmup = std::stoi(value());
+        else if (a == "--idle-ms") o.idleMs = std::stoi(value());
+        else if (a == "--out") o.out = value();
+        else if (a == "--logs") o.logs = value();
+        else throw std::runtime_error("unknown option " + a);
+    }
+    if (o.trocelo.empty() || o.baseline.empty())
+        throw std::runtime_error("usage: bench_startup --trocelo PATH --baseline PATH [--runs N] [--warmup N] "
+                                 "[--idle-ms MS] [--out FILE] [--logs DIR]");
+    if (o.runs < 1 || o.warmup < 0 || o.idleMs < 0)
+        throw std::runtime_error("--runs must be at least 1, --warmup and --idle-ms not negative");
+    return o;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    try {
+        const Options options = Parse(argc, argv);
+        const std::vector<Program> programs{{"bare", options.baseline, false}, {"trocelo", options.trocelo, true}};
+        std::vector<std::vector<Sample>> results(programs.size());
+
+        ChildProcesses::EndAllOnSignal();
+        XDesktop desktop;
+        PaintWatcher watcher(desktop.Display());
+        std::cerr << "start-up: desktop on " << desktop.Display() << ", " << options.warmup << " warm-up and "
+                  << options.runs << " measured runs of each program, alternately\n";
+        bool failed = false;
+        for (int round = 0; round < options.warmup + options.runs; ++round) {
+            for (size_t p = 0; p < programs.size(); ++p) {
+                const std::string log = options.logs + "/startup-" + programs[p].name + ".log";
+                Sample s = RunOnce(watcher, desktop.Display(), programs[p], options.idleMs, log);
+                std::fprintf(stderr, "  %-8s %s first paint %7.1f ms", programs[p].name.c_str(),
+                             round < options.warmup ? "warm-up " : "", s.firstPaintMs);
+                if (programs[p].twoWindows)
+                    std::fprintf(stderr, "  splash %7.1f ms  story paint %6.1f ms", s.splashShownMs, s.storyPaintMs);
+                std::fprintf(stderr, "  peak RSS %6ld KiB  idle CPU %6.2f ms (%d paints)  exit %d\n", s.peakRssKib,
+                             s.idleCpuMs, s.idlePaints, s.exitCode);
+                if (!s.failure.empty() || s.exitCode != 0) {
+                    std::fprintf(stderr, "  %s: %s (exit %d); its output is in %s\n", programs[p].name.c_str(),
+                                 s.failure.empty() ? "failed" : s.failure.c_str(), s.exitCode, log.c_str());
+                    failed = true;
+                }
+                if (round >= options.warmup)
+                    results[p].push_back(s);
+            }
+        }
+        if (!options.out.empty()) {
+            std::ofstream out(options.out);
+            WriteJson(out, options, programs, results);
+        } else {
+            WriteJson(std::cout, options, programs, results);
+        }
+        return failed ? 1 : 0;
+    } catch (const std::exception& e) {
+        std::cerr << "bench_startup: " << e.what() << "\n";
+        return 2;
+    }
+}
