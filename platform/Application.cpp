@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include "Accessibility.h"
 #include "ClassicLook.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@ TApplication::TApplication(const QString& programPath) : TComponent(nullptr)
     qt_ = std::make_unique<QApplication>(qtArgc, qtArgv);
     QApplication::setQuitOnLastWindowClosed(false);
     ClassicLook::Apply();
+    Accessibility::Install();
     title_ = TitleFromPath(QCoreApplication::applicationFilePath());
     QCoreApplication::setApplicationName(title_);
     Application = this;
