@@ -2,9 +2,15 @@
 
 #include "Accessibility.h"
 #include "ClassicLook.h"
+#include "ErrorBox.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
+#include <QIcon>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 TApplication* Application = nullptr;
 
@@ -13,18 +19,77 @@ namespace {
 int qtArgc = 1;
 QByteArray qtProgramName;
 char* qtArgv[] = {nullptr, nullptr};
+
+// Qt's own application object, with one addition: an error that an event handler lets escape is
+// shown in a box, and the message loop goes on.
+class LoopApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (...) {
+            ErrorBox::ReportHandlerError(std::current_exception());
+            return false;
+        }
+    }
+};
+
+// While Qt connects to the window system its messages are held back and passed on once it is
+// up. If it gives up instead (it has no display to open), Qt would abort the process; we say so
+// in one line and end with exit code 1.
+struct HeldMessage {
+    QtMsgType type;
+    QByteArray category;
+    QString text;
+};
+std::vector<HeldMessage> heldMessages;
+
+void StartingMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type == QtFatalMsg) {
+        const QByteArray display = qgetenv("DISPLAY");
+        std::fprintf(stderr, "%s: cannot open the display%s\n",
+                     QFileInfo(QString::fromLocal8Bit(qtProgramName)).fileName().toLocal8Bit().constData(),
+                     display.isEmpty() ? " (DISPLAY is not set)" : QByteArray(" " + display).constData());
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    heldMessages.push_back({type, context.category ? QByteArray(context.category) : QByteArray(), text});
 }
+
+void PassOnHeldMessages()
+{
+    for (const HeldMessage& m : std::exchange(heldMessages, {})) {
+        const QMessageLogger logger(nullptr, 0, nullptr, m.category.isEmpty() ? nullptr : m.category.constData());
+        switch (m.type) {
+        case QtDebugMsg: logger.debug("%s", qPrintable(m.text)); break;
+        case QtInfoMsg: logger.info("%s", qPrintable(m.text)); break;
+        case QtWarningMsg: logger.warning("%s", qPrintable(m.text)); break;
+        default: logger.critical("%s", qPrintable(m.text)); break;
+        }
+    }
+}
+} // namespace
 
 TApplication::TApplication(const QString& programPath) : TComponent(nullptr)
 {
     qtProgramName = programPath.toLocal8Bit();
     qtArgv[0] = qtProgramName.data();
-    qt_ = std::make_unique<QApplication>(qtArgc, qtArgv);
+    const QtMessageHandler usual = qInstallMessageHandler(StartingMessageHandler);
+    qt_ = std::make_unique<LoopApplication>(qtArgc, qtArgv);
+    qInstallMessageHandler(usual);
+    PassOnHeldMessages();
     QApplication::setQuitOnLastWindowClosed(false);
     ClassicLook::Apply();
     Accessibility::Install();
     title_ = TitleFromPath(QCoreApplication::applicationFilePath());
     QCoreApplication::setApplicationName(title_);
+    // The program's icon, stored with it as "MAINICON", on every window it shows.
+    if (QFile::exists(QStringLiteral(":/MAINICON")))
+        QApplication::setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));
     Application = this;
 }
 
@@ -56,6 +121,11 @@ void TApplication::FormDestroyed(TForm* form)
 {
     if (mainForm_ == form)
         mainForm_ = nullptr;
+    auto gone = std::stable_partition(references_.begin(), references_.end(),
+                                      [form](const auto& entry) { return entry.first != form; });
+    for (auto it = gone; it != references_.end(); ++it)
+        it->second();
+    references_.erase(gone, references_.end());
 }
 
 QString TApplication::TitleFromPath(const QString& path)
@@ -67,4 +137,21 @@ QString TApplication::TitleFromPath(const QString& path)
     if (name.size() > 1)
         name = name.left(1) + name.mid(1).toLower();
     return name;
+}
+
+int RunMainBlock(const std::function<void()>& mainBlock)
+{
+    try {
+        mainBlock();
+    } catch (...) {
+        ErrorBox::Report(ErrorBox::ForStartup(std::current_exception()));
+        return 1;
+    }
+    return 0;
+}
+
+int RunProgram(const char* programPath, const std::function<void()>& mainBlock)
+{
+    TApplication application(QString::fromLocal8Bit(programPath));
+    return RunMainBlock(mainBlock);
 }

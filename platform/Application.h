@@ -4,7 +4,10 @@
 #include "Form.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QApplication;
 
@@ -16,15 +19,22 @@ public:
     explicit TApplication(const QString& programPath);
     ~TApplication() override;
 
+    // The application's start-up hook: a program may register what it needs before its first
+    // form is made. Ours registers nothing, so there is nothing to do.
     void Initialize() {}
 
     // Creates a window of class T from its layout into `reference`; the first one becomes the
-    // main window. The window stays hidden until Run.
+    // main window. The window stays hidden until Run. When the window is destroyed, the
+    // reference is set to null.
     template <class T>
     void CreateForm(T*& reference)
     {
         T* form = TForm::Create<T>(this);
         reference = form;
+        references_.emplace_back(form, [&reference, form] {
+            if (reference == form)
+                reference = nullptr;
+        });
         if (!mainForm_)
             mainForm_ = form;
     }
@@ -47,10 +57,20 @@ public:
 private:
     std::unique_ptr<QApplication> qt_;
     TForm* mainForm_ = nullptr;
+    // The references CreateForm filled, with what clears each.
+    std::vector<std::pair<TForm*, std::function<void()>>> references_;
     QString title_;
     bool terminated_ = false;
 };
 
 // The one application object of the program.
 extern TApplication* Application;
+
+// Runs a program on this layer: starts the application object, runs the program's main block on
+// it and gives the program's exit code. A display that cannot be opened ends the program with
+// exit code 1 and one line on standard error; an error that escapes the main block is shown in
+// an "Application Error" box and ends it with exit code 1; otherwise the exit code is 0.
+int RunProgram(const char* programPath, const std::function<void()>& mainBlock);
+// The main block under the layer's error handling, on the application object already made.
+int RunMainBlock(const std::function<void()>& mainBlock);
 

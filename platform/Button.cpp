@@ -1,5 +1,6 @@
 #include "Button.h"
 
+#include "ErrorBox.h"
 #include "LayoutReader.h"
 
 #include <QJsonValue>
@@ -11,7 +12,7 @@ TButton::TButton(TComponent* owner) : QPushButton(nullptr), TControl(owner, this
     setAutoDefault(false);
     setDefault(false);
     SetTabStop(true);
-    connect(this, &QAbstractButton::clicked, this, [this] { Click(); });
+    connect(this, &QAbstractButton::clicked, this, [this] { ErrorBox::CallHandler([this] { Click(); }); });
 }
 
 void TButton::SetCaption(const QString& caption)

@@ -1,5 +1,6 @@
 #include "Control.h"
 
+#include "ErrorBox.h"
 #include "Form.h"
 #include "LayoutReader.h"
 #include "Scaling.h"
@@ -48,6 +49,34 @@ void TControl::SetBounds(int left, int top, int width, int height)
     widget_->setGeometry(left, top, std::max(0, width), std::max(0, height));
     if (parent_)
         parent_->ChildBoundsChanged(this);
+}
+
+void TControl::SetAlign(TAlign align)
+{
+    align_ = align;
+    if (parent_)
+        parent_->AlignControls();
+}
+
+void TWinControl::SetBounds(int left, int top, int width, int height)
+{
+    TControl::SetBounds(left, top, width, height);
+    AlignControls();
+}
+
+QRect TWinControl::AlignRect() const { return ClientWidget()->rect(); }
+
+void TWinControl::AlignControls()
+{
+    QRect free = AlignRect();
+    for (TControl* c : controls_)
+        if (c->align_ == TAlign::alLeft && c->Visible()) {
+            c->SetBounds(free.left(), free.top(), c->Width(), free.height());
+            free.setLeft(free.left() + c->Width());
+        }
+    for (TControl* c : controls_)
+        if (c->align_ == TAlign::alClient && c->Visible())
+            c->SetBounds(free.left(), free.top(), free.width(), free.height());
 }
 
 bool TControl::Enabled() const { return !widget_->testAttribute(Qt::WA_ForceDisabled); }
@@ -136,7 +165,7 @@ void TControl::DoMouseMove(QMouseEvent* event)
     if (buttons & Qt::RightButton) shift |= TShift::ssRight;
     if (buttons & Qt::MiddleButton) shift |= TShift::ssMiddle;
     const QPoint pos = event->position().toPoint();
-    OnMouseMove(this, shift, pos.x(), pos.y());
+    ErrorBox::CallHandler([&] { OnMouseMove(this, shift, pos.x(), pos.y()); });
 }
 
 bool TControl::ReadProperty(const QString& name, const QJsonValue& value, LayoutContext& context)
@@ -151,7 +180,13 @@ bool TControl::ReadProperty(const QString& name, const QJsonValue& value, Layout
     else if (name == "TabStop") SetTabStop(context.Bool(name, value));
     else if (name == "Font") SetFont(context.Font(name, value));
     else if (name == "ParentFont") SetParentFont(context.Bool(name, value));
-    else if (name == "OnClick") OnClick = context.NotifyHandler(name, value);
+    else if (name == "Align") {
+        const QString s = context.String(name, value);
+        if (s == "alNone") SetAlign(TAlign::alNone);
+        else if (s == "alLeft") SetAlign(TAlign::alLeft);
+        else if (s == "alClient") SetAlign(TAlign::alClient);
+        else context.BadValue(name, value);
+    } else if (name == "OnClick") OnClick = context.NotifyHandler(name, value);
     else if (name == "OnMouseMove") OnMouseMove = context.MouseMoveHandler(name, value);
     else return false;
     return true;

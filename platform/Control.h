@@ -4,6 +4,7 @@
 #include "Font.h"
 
 #include <QFlags>
+#include <QRect>
 #include <functional>
 #include <vector>
 
@@ -17,6 +18,10 @@ class LayoutContext;
 enum class TShift { ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32 };
 using TShiftState = QFlags<TShift>;
 Q_DECLARE_OPERATORS_FOR_FLAGS(TShiftState)
+
+// Where a control keeps itself within its parent: nowhere in particular, against the left edge at
+// the full height, or filling what the others leave.
+enum class TAlign { alNone, alLeft, alClient };
 
 using TNotifyEvent = std::function<void(TObject* sender)>;
 using TMouseMoveEvent = std::function<void(TObject* sender, TShiftState shift, int x, int y)>;
@@ -42,6 +47,9 @@ public:
     void SetWidth(int width) { SetBounds(Left(), Top(), width, Height()); }
     void SetHeight(int height) { SetBounds(Left(), Top(), Width(), height); }
     virtual void SetBounds(int left, int top, int width, int height);
+
+    TAlign Align() const { return align_; }
+    void SetAlign(TAlign align);
 
     bool Enabled() const;
     void SetEnabled(bool enabled);
@@ -90,6 +98,7 @@ private:
     QWidget* widget_;
     TWinControl* parent_ = nullptr;
     TFont font_;
+    TAlign align_ = TAlign::alNone;
     bool parentFont_ = true;
     int tabOrder_ = -1;
     bool tabStop_ = false;
@@ -104,10 +113,17 @@ public:
     // The widget the children are placed on.
     virtual QWidget* ClientWidget() const { return Widget(); }
     bool Windowed() const override { return true; }
+    void SetBounds(int left, int top, int width, int height) override;
 
     const std::vector<TControl*>& Controls() const { return controls_; }
     // A child was moved or resized.
     virtual void ChildBoundsChanged(TControl*) {}
+
+    // The part of the client area that aligned children share.
+    virtual QRect AlignRect() const;
+    // Places the aligned children, in creation order: those aligned left side by side from the
+    // left edge at the full height, then the one that fills the client area takes what is left.
+    void AlignControls();
 
 private:
     friend class TControl;

@@ -6,11 +6,13 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
+#include <QJsonArray>
 #include <QJsonValue>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 
@@ -72,12 +74,14 @@ void TForm::ApplyPlacement()
     resize(std::max(0, placement_.width() - m.left() - m.right()),
            std::max(0, placement_.height() - m.top() - m.bottom()));
     move(placement_.topLeft());
+    AlignControls();
     // The window system tells the frame only once the window is on the screen.
     placementPending_ = m.isNull() && borderStyle_ != TFormBorderStyle::bsNone;
 }
 
-int TForm::ClientWidth() const { return viewport()->width(); }
-int TForm::ClientHeight() const { return viewport()->height(); }
+// Until the window is first shown, Qt has not laid out the client area inside it.
+int TForm::ClientWidth() const { return isVisible() ? viewport()->width() : width(); }
+int TForm::ClientHeight() const { return isVisible() ? viewport()->height() : height(); }
 
 void TForm::SetClientSize(int width, int height)
 {
@@ -113,10 +117,31 @@ void TForm::SetWindowState(TWindowState state)
 void TForm::SetBorderStyle(TFormBorderStyle style)
 {
     borderStyle_ = style;
+    ApplyWindowFlags();
+}
+
+void TForm::SetBorderIcons(TBorderIcons icons)
+{
+    borderIcons_ = icons;
+    ApplyWindowFlags();
+}
+
+void TForm::ApplyWindowFlags()
+{
     Qt::WindowFlags flags = Qt::Window;
-    if (style == TFormBorderStyle::bsNone)
+    if (borderStyle_ == TFormBorderStyle::bsNone) {
         flags |= Qt::FramelessWindowHint;
-    setWindowFlags(flags);
+    } else if (borderIcons_ != (TBorderIcon::biSystemMenu | TBorderIcon::biMinimize | TBorderIcon::biMaximize)) {
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        if (borderIcons_ & TBorderIcon::biSystemMenu)
+            flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        if (borderIcons_ & TBorderIcon::biMinimize)
+            flags |= Qt::WindowMinimizeButtonHint;
+        if (borderIcons_ & TBorderIcon::biMaximize)
+            flags |= Qt::WindowMaximizeButtonHint;
+    }
+    if (flags != windowFlags())
+        setWindowFlags(flags);
 }
 
 QColor TForm::Color() const { return viewport()->palette().color(QPalette::Window); }
@@ -185,8 +210,8 @@ void TForm::Show()
     if (!shownOnce_ && position_ == TPosition::poScreenCenter) {
         const QScreen* screen = QGuiApplication::primaryScreen();
         const QRect whole = screen ? screen->geometry() : QRect();
-        placement_.moveTo(std::max(0, (whole.width() - placement_.width()) / 2),
-                          std::max(0, (whole.height() - placement_.height()) / 2));
+        placement_.moveTo(whole.x() + CentredOffset(whole.width(), placement_.width()),
+                          whole.y() + CentredOffset(whole.height(), placement_.height()));
         ApplyPlacement();
     }
     switch (windowState_) {
@@ -205,12 +230,16 @@ void TForm::Update()
     if (!isVisible())
         return;
     // A window that is not yet exposed paints nowhere: let the window system map it first,
-    // handling its own events but no user input.
+    // handling its own events but no user input. The wait sleeps until the window system says
+    // something; the ticking timer only keeps it to its bound.
     QWindow* window = windowHandle();
-    QElapsedTimer waited;
-    waited.start();
-    while (window && !window->isExposed() && waited.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents, 50);
+    const QDeadlineTimer bound(5000);
+    QTimer tick;
+    tick.start(50);
+    while (window && !window->isExposed() && !bound.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+    tick.stop();
+    // Painted now, and on the screen once the window system has taken every request so far.
     repaint();
     QGuiApplication::sync();
 }
@@ -252,8 +281,10 @@ void TForm::changeEvent(QEvent* event)
 
 bool TForm::viewportEvent(QEvent* event)
 {
-    if (event->type() == QEvent::Resize)
+    if (event->type() == QEvent::Resize) {
         UpdateScrollRange();
+        AlignControls();
+    }
     return QAbstractScrollArea::viewportEvent(event);
 }
 
@@ -332,8 +363,17 @@ bool TForm::ReadProperty(const QString& name, const QJsonValue& value, LayoutCon
         else if (s == "bsNone") SetBorderStyle(TFormBorderStyle::bsNone);
         else context.BadValue(name, value);
     } else if (name == "BorderIcons") {
-        // A list of the caption bar's boxes; with no border there is no caption bar to carry them.
-        if (!value.isArray()) context.BadValue(name, value);
+        if (!value.isArray())
+            context.BadValue(name, value);
+        TBorderIcons icons;
+        for (const QJsonValue& item : value.toArray()) {
+            const QString s = context.String(name, item);
+            if (s == "biSystemMenu") icons |= TBorderIcon::biSystemMenu;
+            else if (s == "biMinimize") icons |= TBorderIcon::biMinimize;
+            else if (s == "biMaximize") icons |= TBorderIcon::biMaximize;
+            else context.BadValue(name, item);
+        }
+        SetBorderIcons(icons);
     } else if (name == "Position") {
         const QString s = context.String(name, value);
         if (s == "poDesigned") position_ = TPosition::poDesigned;

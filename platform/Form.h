@@ -4,12 +4,17 @@
 #include "Control.h"
 
 #include <QAbstractScrollArea>
+#include <QFlags>
 #include <QRect>
 #include <QSize>
+#include <algorithm>
 
 enum class TWindowState { wsNormal, wsMinimized, wsMaximized };
 enum class TFormBorderStyle { bsSizeable, bsNone };
 enum class TPosition { poDesigned, poScreenCenter };
+enum class TBorderIcon { biSystemMenu = 1, biMinimize = 2, biMaximize = 4 };
+using TBorderIcons = QFlags<TBorderIcon>;
+Q_DECLARE_OPERATORS_FOR_FLAGS(TBorderIcons)
 
 // A window read from its stored layout. `Left`, `Top`, `Width` and `Height` are its outer bounds
 // (frame and caption bar included); its controls stand on the client area, which scrolls by
@@ -51,8 +56,18 @@ public:
     void SetWindowState(TWindowState state);
     TFormBorderStyle BorderStyle() const { return borderStyle_; }
     void SetBorderStyle(TFormBorderStyle style);
+    // The boxes of the caption bar; a window without a border has no caption bar to show them.
+    TBorderIcons BorderIcons() const { return borderIcons_; }
+    void SetBorderIcons(TBorderIcons icons);
     TPosition Position() const { return position_; }
     void SetPosition(TPosition position) { position_ = position; }
+    // A centred window's offset along one side of the screen: the difference halved, truncated
+    // toward zero, and never less than 0, so a window larger than the screen keeps its top-left
+    // corner on it.
+    static constexpr int CentredOffset(int screenSize, int windowSize)
+    {
+        return std::max(0, (screenSize - windowSize) / 2);
+    }
     QColor Color() const;
     void SetColor(const QColor& color);
 
@@ -77,6 +92,7 @@ public:
     void Close();
 
     QWidget* ClientWidget() const override;
+    QRect AlignRect() const override { return {0, 0, ClientWidth(), ClientHeight()}; }
     void ChildBoundsChanged(TControl* child) override;
     bool ReadProperty(const QString& name, const QJsonValue& value, LayoutContext& context) override;
 
@@ -94,12 +110,14 @@ protected:
 private:
     void UpdateScrollRange();
     void ApplyPlacement();
+    void ApplyWindowFlags();
     QMargins FrameMargins() const;
 
     QRect placement_{0, 0, 320, 240};
     QSize clientSize_;
     TWindowState windowState_ = TWindowState::wsNormal;
     TFormBorderStyle borderStyle_ = TFormBorderStyle::bsSizeable;
+    TBorderIcons borderIcons_ = TBorderIcon::biSystemMenu | TBorderIcon::biMinimize | TBorderIcon::biMaximize;
     TPosition position_ = TPosition::poDesigned;
     int pixelsPerInch_ = 0;
     int textHeight_ = 0;

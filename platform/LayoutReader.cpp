@@ -1,10 +1,12 @@
 #include "LayoutReader.h"
 
+#include "Bevel.h"
 #include "BitBtn.h"
 #include "Button.h"
 #include "ClassInfo.h"
 #include "Exception.h"
 #include "Form.h"
+#include "Image.h"
 #include "Label.h"
 #include "Panel.h"
 #include "Scaling.h"
@@ -129,6 +131,8 @@ const std::map<QString, Factory>& ControlClasses()
         {"TLabel", [](TComponent* owner) -> TControl* { return new TLabel(owner); }},
         {"TButton", [](TComponent* owner) -> TControl* { return new TButton(owner); }},
         {"TBitBtn", [](TComponent* owner) -> TControl* { return new TBitBtn(owner); }},
+        {"TImage", [](TComponent* owner) -> TControl* { return new TImage(owner); }},
+        {"TBevel", [](TComponent* owner) -> TControl* { return new TBevel(owner); }},
     };
     return classes;
 }
@@ -171,6 +175,7 @@ public:
 
         Scale(screenPpi);
         Loaded(form_);
+        form_.AlignControls();
 
         if (!context_.activeControl_.isEmpty()) {
             TControl* active = FindControl(form_, context_.activeControl_);

@@ -1,8 +1,5 @@
 #include "Panel.h"
 
-#include "LayoutReader.h"
-
-#include <QJsonValue>
 #include <QMouseEvent>
 #include <QPainter>
 

@@ -1,0 +1,54 @@
+#include "Image.h"
+
+#include "LayoutReader.h"
+
+#include <QJsonValue>
+#include <QMouseEvent>
+#include <QPainter>
+
+TImage::TImage(TComponent* owner) : QWidget(nullptr), TControl(owner, this)
+{
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void TImage::SetPicture(const QImage& picture)
+{
+    picture_ = picture;
+    update();
+}
+
+void TImage::SetCenter(bool center)
+{
+    center_ = center;
+    update();
+}
+
+void TImage::paintEvent(QPaintEvent*)
+{
+    if (picture_.isNull())
+        return;
+    QPainter p(this);
+    p.drawImage(center_ ? CentredOrigin(size(), picture_.size()) : QPoint(0, 0), picture_);
+}
+
+void TImage::mouseMoveEvent(QMouseEvent* event)
+{
+    DoMouseMove(event);
+    QWidget::mouseMoveEvent(event);
+}
+
+bool TImage::ReadProperty(const QString& name, const QJsonValue& value, LayoutContext& context)
+{
+    if (name == "Picture") {
+        // Only a picture stored with the program: a layout does not reach into the file system.
+        const QString path = context.String(name, value);
+        if (!path.startsWith(QStringLiteral(":/")))
+            context.BadValue(name, value);
+        const QImage picture(path);
+        if (picture.isNull())
+            context.Fail(QStringLiteral("Picture names %1, where no readable picture is stored").arg(path));
+        SetPicture(picture);
+    } else if (name == "Center") SetCenter(context.Bool(name, value));
+    else return TControl::ReadProperty(name, value, context);
+    return true;
+}

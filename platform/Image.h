@@ -1,0 +1,38 @@
+#pragma once
+
+#include "Control.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QSize>
+#include <QWidget>
+
+// A picture stored with the program, drawn unscaled: at the top-left corner, or centred in the
+// control (and so cut at the sides where it is the larger one). Where the picture does not cover
+// the control, the parent shows through.
+class TImage : public QWidget, public TControl {
+public:
+    explicit TImage(TComponent* owner);
+
+    const QImage& Picture() const { return picture_; }
+    void SetPicture(const QImage& picture);
+    bool Center() const { return center_; }
+    void SetCenter(bool center);
+
+    // Where the picture's top-left corner goes when it is centred in an area: each side's
+    // difference halved, truncated toward zero.
+    static constexpr QPoint CentredOrigin(QSize area, QSize picture)
+    {
+        return {(area.width() - picture.width()) / 2, (area.height() - picture.height()) / 2};
+    }
+
+    bool ReadProperty(const QString& name, const QJsonValue& value, LayoutContext& context) override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    QImage picture_;
+    bool center_ = false;
+};
