@@ -1,0 +1,78 @@
+"""A private X server with a window manager for the tests that run the real program.
+
+Xvfb picks a free display itself (-displayfd), so tests can run side by side; both processes are
+ended by their ids however the test ends.
+"""
+import os
+import select
+import subprocess
+import time
+
+
+def poll(condition, timeout, interval=0.1, what="condition"):
+    """Calls condition() until it returns something true, at most `timeout` seconds."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise TimeoutError(f"gave up after {timeout} s waiting for {what}")
+        time.sleep(interval)
+
+
+def end(process, grace=5):
+    if process is None or process.poll() is not None:
+        return
+    process.terminate()
+    try:
+        process.wait(grace)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
+class XSession:
+    """Xvfb 1280x1024x24 and openbox; `env` is the environment to start programs in."""
+
+    def __init__(self, width=1280, height=1024):
+        self.size = f"{width}x{height}x24"
+        self.xvfb = self.wm = None
+        self.env = dict(os.environ)
+
+    def __enter__(self):
+        read_end, write_end = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.size, "-nolisten", "tcp"],
+            pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        try:
+            ready, _, _ = select.select([read_end], [], [], 30)
+            if not ready:
+                raise RuntimeError("Xvfb did not report its display within 30 s")
+            number = os.read(read_end, 32).decode().strip()
+        finally:
+            os.close(read_end)
+        if not number:
+            raise RuntimeError("Xvfb ended before it reported a display")
+        self.env["DISPLAY"] = ":" + number
+        self.wm = subprocess.Popen(["openbox"], env=self.env,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # openbox is ready once it has claimed the screen's window-manager selection.
+        poll(lambda: self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]).find("window id") >= 0,
+             30, what="openbox to manage the screen")
+        return self
+
+    def __exit__(self, *exc):
+        end(self.wm)
+        end(self.xvfb)
+
+    def run(self, argv):
+        """Runs an X client to its end and returns its standard output ('' on failure)."""
+        result = subprocess.run(argv, env=self.env, capture_output=True, text=True, timeout=30)
+        return result.stdout if result.returncode == 0 else ""
+
+    def visible_window(self, name):
+        """The id of a mapped window whose title is exactly `name`, or None."""
+        ids = self.run(["xdotool", "search", "--onlyvisible", "--name", f"^{name}$"]).split()
+        return ids[0] if ids else None
