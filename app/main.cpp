@@ -1,11 +1,10 @@
 #include "Application.h"
-#include "UnitTrocelo.h"
+#include "Startup.h"
 
+// Trocelo em vandrim. The runtime starts (the application object, on the display), the main
+// block puts up the splash window, waits, hands over to the story window and runs it until it is
+// closed; the program then ends with exit code 0.
 int main(int, char* argv[])
 {
-    TApplication application(argv[0]);
-    Application->Initialize();
-    Application->CreateForm(FormTrocelo);
-    Application->Run();
-    return 0;
+    return RunProgram(argv[0], [] { Startup::MainBlock(); });
 }
