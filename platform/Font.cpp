@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <map>
 
 std::optional<QColor> Colors::ByName(const QString& name)
@@ -28,10 +29,28 @@ QString SubstituteFace(const QString& face)
         {"VAGRounded BT", "Quicksand"},
         {"Standout", "Leckerli One"},
     };
-    if (QFontDatabase::hasFamily(face))
-        return face;
-    auto it = table.find(face);
-    return it == table.end() ? face : it->second;
+    // Asking the font database whether a face is installed runs fontconfig's whole substitution
+    // every time, and every control with a font of its own asks: remember the answer until the
+    // database changes.
+    static std::map<QString, QString> resolved;
+    static bool watching = false;
+    if (!watching && qGuiApp) {
+        QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, [] { resolved.clear(); });
+        QObject::connect(qGuiApp, &QObject::destroyed, [] {
+            resolved.clear();
+            watching = false;
+        });
+        watching = true;
+    }
+    if (auto known = resolved.find(face); known != resolved.end())
+        return known->second;
+    QString result = face;
+    if (!QFontDatabase::hasFamily(face))
+        if (auto it = table.find(face); it != table.end())
+            result = it->second;
+    if (watching)
+        resolved.emplace(face, result);
+    return result;
 }
 
 QFont TFont::ToQFont() const
