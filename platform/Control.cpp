@@ -15,6 +15,15 @@ TControl::TControl(TComponent* owner, QWidget* widget) : TComponent(owner), widg
     widget_->setMouseTracking(true);
 }
 
+TControl::~TControl()
+{
+    // A control freed before its parent leaves the parent's list, so that nothing reaches it there.
+    if (parent_) {
+        auto& list = parent_->controls_;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    }
+}
+
 void TControl::SetParent(TWinControl* parent)
 {
     if (parent_ == parent)

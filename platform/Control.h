@@ -32,6 +32,7 @@ using TMouseMoveEvent = std::function<void(TObject* sender, TShiftState shift, i
 class TControl : public TComponent {
 public:
     TControl(TComponent* owner, QWidget* widget);
+    ~TControl() override;
 
     QWidget* Widget() const { return widget_; }
 
