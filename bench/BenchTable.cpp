@@ -2,7 +2,7 @@
 // JSON) side by side as one table: trocelo, the bare-Qt baseline of the same run, their ratio and
 // the goal for it. Medians throughout.
 //
-//   bench_table [--inprocess FILE] [--startup FILE]
+//   bench_table [--inprocess FILE] [--startup FILE] [--check]
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
@@ -15,6 +15,8 @@
 #include <QThread>
 
 #include <algorithm>
+#include <map>
+#include <utility>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -23,6 +25,10 @@
 namespace {
 
 QTextStream out(stdout);
+
+// With --check: what makes the results unusable (a missing or failed benchmark, a benchmark that
+// repainted nothing, a busy wait of the wrong length). Timings are never checked.
+QStringList problems;
 
 std::optional<QJsonObject> ReadJson(const QString& path)
 {
@@ -97,8 +103,16 @@ struct InProcess {
     double Micros(const QString& name) const
     {
         auto it = byName.find(name);
-        if (it == byName.end() || it->second.value("error_occurred").toBool())
+        if (it == byName.end()) {
+            problems << name + ": no result";
             return NAN;
+        }
+        if (it->second.value("error_occurred").toBool()) {
+            problems << name + ": " + it->second.value("error_message").toString();
+            return NAN;
+        }
+        if (it->second.contains("paints") && !(it->second.value("paints").toDouble() > 0))
+            problems << name + ": repainted nothing";
         const QString unit = it->second.value("time_unit").toString();
         const double scale = unit == "ns" ? 1e-3 : unit == "us" ? 1 : unit == "ms" ? 1e3 : unit == "s" ? 1e6 : NAN;
         return it->second.value("cpu_time").toDouble(NAN) * scale;
@@ -129,6 +143,8 @@ void AddInProcess(const QJsonObject& root, std::vector<Row>& rows)
                     Number(nsPerStep / bareNsPerStep, 2), "", ""});
     const double steps = r.Counter("busy_delay/trocelo/5000", "steps");
     const double expected = 5001.0 * 30001.0;
+    if (!(steps == expected))
+        problems << QStringLiteral("busy_delay/trocelo/5000: %1 inner steps, not %2").arg(steps, 0, 'f', 0).arg(expected, 0, 'f', 0);
     rows.push_back({"BusyDelay(5000): inner steps", Number(steps, 0), Number(expected, 0), "", "= 150035001",
                     std::isnan(steps) ? QStringLiteral("n/a") : steps == expected ? QStringLiteral("met") : QStringLiteral("WRONG")});
 }
@@ -147,6 +163,11 @@ void AddStartup(const QJsonObject& root, std::vector<Row>& rows)
     const QJsonObject trocelo = programs.value("trocelo").toObject();
     const QJsonObject bare = programs.value("bare").toObject();
     const double bareFirst = Median(Samples(bare, "exec_to_first_paint_ms"));
+    for (const char* key : {"exec_to_first_paint_ms", "unmap_to_story_paint_ms", "peak_rss_kib", "idle_cpu_ms"})
+        for (const auto& [name, program] : {std::pair{"trocelo", trocelo}, std::pair{"bare", bare}})
+            if (QString(key) != "unmap_to_story_paint_ms" || QString(name) == "trocelo")
+                if (std::isnan(Median(Samples(program, key))))
+                    problems << QStringLiteral("start-up, %1: no %2").arg(name, key);
 
     rows.push_back(RatioRow("Start-up: exec -> splash painted (ms)", Median(Samples(trocelo, "exec_to_first_paint_ms")),
                             bareFirst, 1.05, 1));
@@ -198,10 +219,16 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QString inprocess, startup;
+    bool check = false;
     const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); i += 2) {
-        if (args[i] == "--inprocess") inprocess = args[i + 1];
-        else if (args[i] == "--startup") startup = args[i + 1];
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == "--inprocess" && i + 1 < args.size()) inprocess = args[++i];
+        else if (args[i] == "--startup" && i + 1 < args.size()) startup = args[++i];
+        else if (args[i] == "--check") check = true;
+        else {
+            std::fprintf(stderr, "usage: bench_table [--inprocess FILE] [--startup FILE] [--check]\n");
+            return 2;
+        }
     }
     std::vector<Row> rows;
     QString runs;
@@ -227,5 +254,11 @@ int main(int argc, char** argv)
         << QThread::idealThreadCount() << " CPUs, " << QSysInfo::prettyProductName() << "\n"
         << runs << "\n\n";
     Print(rows);
+    out.flush();
+    if (check && !problems.isEmpty()) {
+        for (const QString& p : problems)
+            std::fprintf(stderr, "bench_table: %s\n", qPrintable(p));
+        return 1;
+    }
     return 0;
 }

@@ -1,13 +1,9 @@
 // In-process benchmarks on Qt's offscreen platform, each beside the least that bare Qt does for
 // the same result. Pairs are named "<measure>/trocelo" and "<measure>/bare"; bench_table puts
 // them side by side.
+#include "BusyDelay.h"
 #include "StoryRules.h"
 #include "UnitTrocelo.h"
-
-#if __has_include("BusyDelay.h")
-#include "BusyDelay.h"
-#define HAVE_BUSY_DELAY 1
-#endif
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -23,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 
 namespace {
@@ -303,18 +300,58 @@ void ClickBare(benchmark::State& state)
 // ---------------------------------------------------------------------------------------------
 // The busy wait: time per inner step, and how many steps it makes.
 
-#ifdef HAVE_BUSY_DELAY
-void BusyDelayTrocelo(benchmark::State& state)
+// Steps of the busy wait with this count, counted through the loop BusyDelay runs.
+double CountedSteps(std::int32_t count)
 {
-    const int count = static_cast<int>(state.range(0));
-    for (auto _ : state)
-        BusyDelay(count);
-    const double steps = BusyDelaySteps(count);
+    std::uint64_t steps = 0;
+    BusyDelaySteps(count, [&steps](std::int32_t) { ++steps; });
+    return static_cast<double>(steps);
+}
+
+void ReportSteps(benchmark::State& state, double steps)
+{
     state.counters["steps"] = steps;
     state.counters["ns_per_step"] =
         benchmark::Counter(steps * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-#endif
+
+void BusyDelayTrocelo(benchmark::State& state)
+{
+    const auto count = static_cast<std::int32_t>(state.range(0));
+    for (auto _ : state)
+        BusyDelay(count);
+    ReportSteps(state, CountedSteps(count));
+}
+
+// The least a counting wait can be: a volatile counter counted down, with the same passes.
+void BareCountDown(std::int32_t count)
+{
+    for (std::int32_t pass = count; pass >= 0; --pass) {
+        volatile std::int32_t inner = 30001;
+        while (inner != 0) {
+            const std::int32_t next = inner - 1;
+            inner = next;
+        }
+    }
+}
+
+void BusyDelayBare(benchmark::State& state)
+{
+    const auto count = static_cast<std::int32_t>(state.range(0));
+    for (auto _ : state)
+        BareCountDown(count);
+    ReportSteps(state, (static_cast<double>(count) + 1) * 30001);
+}
+
+QtMessageHandler qtMessages = nullptr;
+
+// The offscreen platform says so on every Show; the benchmarks' output has no use for it.
+void DropRaiseNotice(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message == QLatin1String("This plugin does not support raise()"))
+        return;
+    qtMessages(type, context, message);
+}
 
 } // namespace
 
@@ -325,6 +362,7 @@ int main(int argc, char** argv)
         return 1;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    qtMessages = qInstallMessageHandler(DropRaiseNotice);
     TApplication application(argv[0]);
 
     benchmark::RegisterBenchmark("story_window/trocelo", StoryWindowTrocelo)->Unit(benchmark::kMicrosecond);
@@ -333,9 +371,8 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("mouse_move/bare", MouseMoveBare)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("click/trocelo", ClickTrocelo)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("click/bare", ClickBare)->Unit(benchmark::kMicrosecond);
-#ifdef HAVE_BUSY_DELAY
     benchmark::RegisterBenchmark("busy_delay/trocelo", BusyDelayTrocelo)->Arg(5000)->Unit(benchmark::kMillisecond);
-#endif
+    benchmark::RegisterBenchmark("busy_delay/bare", BusyDelayBare)->Arg(5000)->Unit(benchmark::kMillisecond);
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
