@@ -1,6 +1,8 @@
 #include "Accessibility.h"
 
+#include "Bevel.h"
 #include "Form.h"
+#include "Image.h"
 #include "Panel.h"
 
 #include <QAccessible>
@@ -15,6 +17,10 @@ QAccessibleInterface* Describe(const QString&, QObject* object)
         return new QAccessibleWidget(form, QAccessible::Window);
     if (auto* panel = dynamic_cast<TPanel*>(object))
         return new QAccessibleWidget(panel, QAccessible::Pane);
+    if (auto* image = dynamic_cast<TImage*>(object))
+        return new QAccessibleWidget(image, QAccessible::Graphic);
+    if (auto* bevel = dynamic_cast<TBevel*>(object))
+        return new QAccessibleWidget(bevel, QAccessible::Separator);
     return nullptr;
 }
 }

@@ -29,6 +29,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xsession import XSession, end, poll  # noqa: E402
 
 import pyatspi  # noqa: E402
+from gi.repository import GLib  # noqa: E402
 
 program_path = sys.argv[1]
 # The busy wait of the splash comes first; the program answers no one until it is over.
@@ -97,6 +98,18 @@ BUTTONS = {"João": True, "José": False, "Diniz": False, "Nicolau": False, "Jac
 # Ask for the accessibility bus first: the program finds it on start and registers with it.
 pyatspi.Registry.getDesktop(0)
 
+# What a screen reader hears: name changes arrive as events; keep them, with the name they bring.
+heard = []
+pyatspi.Registry.registerEventListener(lambda event: heard.append((event.source, event.source.name)),
+                                       "object:property-change:accessible-name")
+
+
+def listen():
+    """Lets the events that have arrived be delivered."""
+    context = GLib.MainContext.default()
+    while context.pending():
+        context.iteration(False)
+
 with XSession() as x:
     env = dict(x.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
     program = subprocess.Popen([program_path], env=env)
@@ -132,6 +145,10 @@ with XSession() as x:
             said = poll(lambda: message[0].name == "João, beije a minha mão..." and message[0].name,
                         10, what="the message line to change")
             check(said == "João, beije a minha mão...", f"after João's press the message line says {said!r}")
+            line = "João, beije a minha mão..."
+            poll(lambda: listen() or (message[0], line) in heard, 10, what="the name-change event")
+            check((message[0], line) in heard, "a screen reader is told of it by a name-change event "
+                  f"from the message line ({[name for _, name in heard]})")
             poll(lambda: enabled(buttons["José"]), 10, what="José to become enabled")
             check(enabled(buttons["José"]) and not enabled(buttons["Diniz"]),
                   "José now reports enabled, Diniz still not")
