@@ -1,0 +1,283 @@
+#include "Application.h"
+#include "Button.h"
+#include "ErrorBox.h"
+#include "Exception.h"
+#include "Startup.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QProcess>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+struct Outcome {
+    QProcess::ExitStatus status = QProcess::CrashExit;
+    int exitCode = -1;
+    QStringList out;
+    QStringList err;
+};
+
+QStringList Lines(const QByteArray& bytes)
+{
+    return QString::fromUtf8(bytes).split('\n', Qt::SkipEmptyParts);
+}
+
+Outcome Start(const QString& program, const QStringList& args, const QProcessEnvironment& env)
+{
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(program, args);
+    Outcome outcome;
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        ADD_FAILURE() << program.toStdString() << " did not end";
+        return outcome;
+    }
+    outcome.status = process.exitStatus();
+    outcome.exitCode = process.exitCode();
+    outcome.out = Lines(process.readAllStandardOutput());
+    outcome.err = Lines(process.readAllStandardError());
+    return outcome;
+}
+
+// The real start-up, run by the probe in a process of its own on the offscreen platform.
+Outcome Probe(const QStringList& args)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    return Start(STARTUP_PROBE, args, env);
+}
+
+QStringList Matching(const QStringList& lines, const QString& prefix)
+{
+    QStringList found;
+    for (const QString& line : lines)
+        if (line.startsWith(prefix))
+            found << line;
+    return found;
+}
+
+std::string Shown(const Outcome& o) { return ("\n" + o.out.join('\n') + "\n--\n" + o.err.join('\n')).toStdString(); }
+
+TEST(Startup, RunsItsStepsInOrderAndNeverShowsTwoWindowsAtOnce)
+{
+    const Outcome o = Probe({"order"});
+    EXPECT_EQ(o.status, QProcess::NormalExit);
+    EXPECT_EQ(o.exitCode, 0) << Shown(o);
+    const QStringList expected{
+        "step CreateSplash splash=set story=null visible=-",
+        "show SplashForm",
+        "step ShowSplash splash=set story=null visible=SplashForm",
+        "step UpdateSplash splash=set story=null visible=SplashForm",
+        // The wait is asked for with its full count (the probe then counts a single pass).
+        "wait 5000 splash=set story=null visible=SplashForm",
+        "step BusyDelay splash=set story=null visible=SplashForm",
+        "step Initialize splash=set story=null visible=SplashForm",
+        // The story window exists from here on, hidden, as the main window.
+        "step CreateForm splash=set story=set visible=SplashForm",
+        "hide SplashForm",
+        "step HideSplash splash=set story=set visible=-",
+        "destroyed SplashForm",
+        // No window between the splash window's end and the loop; the reference is cleared.
+        "step FreeSplash splash=null story=set visible=-",
+        "show FormTrocelo",
+        "loop splash=null story=set visible=FormTrocelo maximized=1 main=1",
+        "hide FormTrocelo",
+        "step Run splash=null story=set visible=-",
+        "destroyed FormTrocelo",
+    };
+    EXPECT_EQ(o.out, expected) << Shown(o);
+    EXPECT_TRUE(Matching(o.out, "box").isEmpty());
+}
+
+struct FailureCase {
+    const char* step;
+    const char* kind;
+    const char* boxText;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.kind << " after " << c.step; }
+
+class FailingStep : public testing::TestWithParam<FailureCase> {};
+
+// An error escaping a start-up step: one "Application Error" box naming its kind and message, no
+// further step, no loop, exit code 1.
+TEST_P(FailingStep, IsShownAsAnApplicationErrorAndEndsTheProgramWith1)
+{
+    const FailureCase& c = GetParam();
+    const Outcome o = Probe({"fail-at", c.step, c.kind});
+    EXPECT_EQ(o.status, QProcess::NormalExit);
+    EXPECT_EQ(o.exitCode, 1) << Shown(o);
+    EXPECT_EQ(Matching(o.out, "box"),
+              QStringList{QStringLiteral("box caption=Application Error icon=error text=%1").arg(c.boxText)})
+        << Shown(o);
+    const QStringList steps = Matching(o.out, "step ");
+    ASSERT_FALSE(steps.isEmpty());
+    EXPECT_TRUE(steps.last().startsWith(QStringLiteral("step %1 ").arg(c.step))) << Shown(o);
+    EXPECT_TRUE(Matching(o.out, "loop").isEmpty());
+    EXPECT_TRUE(Matching(o.out, "show FormTrocelo").isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailingStep,
+    testing::Values(FailureCase{"CreateSplash", "EReadError", "EReadError: test failure after CreateSplash"},
+                    FailureCase{"BusyDelay", "std", "std::runtime_error: test failure after BusyDelay"},
+                    FailureCase{"CreateForm", "EReadError", "EReadError: test failure after CreateForm"},
+                    FailureCase{"FreeSplash", "other", "unknown error: An error of unknown kind was raised."}));
+
+// An error raised by a handler while the loop runs: a box captioned with the application's title
+// (the program file's name by the title rule), with the error icon and the message; the loop goes
+// on, the next handler still answers, and the program ends normally.
+TEST(Startup, AnErrorInAHandlerIsShownAndTheLoopGoesOn)
+{
+    const Outcome o = Probe({"fail-handler"});
+    EXPECT_EQ(o.status, QProcess::NormalExit);
+    EXPECT_EQ(o.exitCode, 0) << Shown(o);
+    const QString box = "box caption=" + TApplication::TitleFromPath(STARTUP_PROBE) + " icon=error text=Não foi desta vez.";
+    EXPECT_EQ(Matching(o.out, "box"), (QStringList{box, box})) << Shown(o);
+    EXPECT_EQ(Matching(o.out, "after"), QStringList{"after message=José, beije o meu pé..."}) << Shown(o);
+    EXPECT_EQ(Matching(o.out, "step Run"), QStringList{"step Run splash=null story=set visible=-"}) << Shown(o);
+}
+
+QString UnusedDisplay()
+{
+    for (int n = 90; n < 200; ++n)
+        if (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) && !QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
+            return QStringLiteral(":%1").arg(n);
+    return ":199";
+}
+
+struct NoDisplayCase {
+    const char* name;
+    bool displaySet;
+    QStringList args;
+};
+
+void PrintTo(const NoDisplayCase& c, std::ostream* os) { *os << c.name; }
+
+class NoDisplay : public testing::TestWithParam<NoDisplayCase> {};
+
+// The real program with no display to open: one line on standard error and exit code 1, not an
+// abort. Qt's own options on the command line do not reach Qt, so "-platform offscreen" cannot
+// put the program on another platform.
+TEST_P(NoDisplay, EndsTheProgramWithOneLineAndExitCode1)
+{
+    const NoDisplayCase& c = GetParam();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.remove("WAYLAND_DISPLAY");
+    const QString display = UnusedDisplay();
+    if (c.displaySet)
+        env.insert("DISPLAY", display);
+    else
+        env.remove("DISPLAY");
+    const Outcome o = Start(TROCELO_PROGRAM, c.args, env);
+    EXPECT_EQ(o.status, QProcess::NormalExit);
+    EXPECT_EQ(o.exitCode, 1);
+    const QString line = c.displaySet ? "trocelo: cannot open the display " + display
+                                      : "trocelo: cannot open the display (DISPLAY is not set)";
+    EXPECT_EQ(o.err, QStringList{line}) << Shown(o);
+    EXPECT_TRUE(o.out.isEmpty()) << Shown(o);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NoDisplay,
+                         testing::Values(NoDisplayCase{"DisplayUnset", false, {}},
+                                         NoDisplayCase{"DisplayNotThere", true, {}},
+                                         NoDisplayCase{"QtOptionsIgnored", false, {"-platform", "offscreen"}}));
+
+// In-process: the boxes themselves, and errors stopped on their way out of event handling.
+class ErrorBoxes : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        previous = ErrorBox::SetReporter([this](const TErrorBox& box) { reported.push_back(box); });
+    }
+    void TearDown() override { ErrorBox::SetReporter(previous); }
+
+    ErrorBox::Reporter previous;
+    std::vector<TErrorBox> reported;
+};
+
+TEST_F(ErrorBoxes, TheStartupBoxNamesTheKindAndTheMessage)
+{
+    struct Case {
+        std::exception_ptr error;
+        QString text;
+    };
+    const Case cases[] = {
+        {std::make_exception_ptr(EReadError("TSplashForm.json: Panel: unknown class TFoo")),
+         "EReadError: TSplashForm.json: Panel: unknown class TFoo"},
+        {std::make_exception_ptr(Exception("Olá")), "Exception: Olá"},
+        {std::make_exception_ptr(std::out_of_range("index 9")), "std::out_of_range: index 9"},
+        {std::make_exception_ptr(std::bad_alloc()), "std::bad_alloc: std::bad_alloc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const TErrorBox box = ErrorBox::ForStartup(c.error);
+        EXPECT_EQ(box, (TErrorBox{"Application Error", c.text, QMessageBox::Critical}));
+        const auto shown = ErrorBox::Build(box);
+        EXPECT_EQ(shown->windowTitle(), "Application Error");
+        EXPECT_EQ(shown->text(), c.text);
+        EXPECT_EQ(shown->icon(), QMessageBox::Critical);
+        EXPECT_EQ(shown->standardButtons(), QMessageBox::Ok);
+    }
+}
+
+TEST_F(ErrorBoxes, TheMainBlocksErrorIsReportedOnceWithExitCode1)
+{
+    EXPECT_EQ(RunMainBlock([] { throw EReadError("sem janela"); }), 1);
+    EXPECT_EQ(reported, (std::vector<TErrorBox>{{"Application Error", "EReadError: sem janela", QMessageBox::Critical}}));
+    reported.clear();
+    EXPECT_EQ(RunMainBlock([] {}), 0);
+    EXPECT_TRUE(reported.empty());
+}
+
+TEST_F(ErrorBoxes, AHandlersErrorIsReportedAndTheButtonStillWorks)
+{
+    auto button = std::make_unique<TButton>(nullptr);
+    button->Widget()->resize(80, 30);
+    button->Widget()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(button->Widget()));
+    int clicks = 0;
+    button->OnClick = [&](TObject*) {
+        ++clicks;
+        throw Exception("Nada feito.");
+    };
+    QTest::mouseClick(button->Widget(), Qt::LeftButton);
+    QTest::mouseClick(button->Widget(), Qt::LeftButton);
+    EXPECT_EQ(clicks, 2);
+    const TErrorBox box{Application->Title(), "Nada feito.", QMessageBox::Critical};
+    EXPECT_EQ(reported, (std::vector<TErrorBox>{box, box}));
+    EXPECT_FALSE(static_cast<QAbstractButton*>(button.get())->isDown());
+
+    reported.clear();
+    button->OnMouseMove = [](TObject*, TShiftState, int, int) { throw std::runtime_error("fugiu"); };
+    QTest::mouseMove(button->Widget(), {10, 10});
+    QTest::mouseMove(button->Widget(), {20, 12});
+    ASSERT_FALSE(reported.empty());
+    EXPECT_EQ(reported.front(), (TErrorBox{Application->Title(), "fugiu", QMessageBox::Critical}));
+}
+
+// Whatever else escapes while an event is delivered is caught by the application object.
+TEST_F(ErrorBoxes, AnErrorEscapingEventDeliveryIsReported)
+{
+    class Throwing : public QObject {
+    public:
+        bool event(QEvent* e) override
+        {
+            if (e->type() == QEvent::User)
+                throw Exception("Evento perdido.");
+            return QObject::event(e);
+        }
+    } target;
+    QEvent event(QEvent::User);
+    EXPECT_FALSE(QCoreApplication::sendEvent(&target, &event));
+    EXPECT_EQ(reported, (std::vector<TErrorBox>{{Application->Title(), "Evento perdido.", QMessageBox::Critical}}));
+}
+
+} // namespace
