@@ -158,9 +158,10 @@ try:
 
             window = poll(story_window, WINDOW_BOUND, interval=0.25, what="the story window to map")
             if check(window != "ended", "the installed program shows its story window"):
-                # Close it as a person would, through the window manager.
+                # Close it as a person would: Alt+F4 as real input to the active window, which
+                # openbox turns into a close request (the program itself does not handle Alt+F4).
                 x.run(["xdotool", "windowactivate", "--sync", window])
-                x.run(["xdotool", "key", "--window", window, "--clearmodifiers", "alt+F4"])
+                x.run(["xdotool", "key", "--clearmodifiers", "alt+F4"])
                 code = poll(lambda: program.poll() is not None, EXIT_BOUND, what="the program to end") \
                     and program.returncode
                 check(code == 0, f"it ends with exit code 0 once its window is closed (got {code})")
