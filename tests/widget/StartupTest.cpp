@@ -62,6 +62,9 @@ QStringList Matching(const QStringList& lines, const QString& prefix)
     return found;
 }
 
+// Lines as one text, which a failing check prints readably.
+std::string Text(const QStringList& lines) { return lines.join('\n').toStdString(); }
+
 std::string Shown(const Outcome& o) { return ("\n" + o.out.join('\n') + "\n--\n" + o.err.join('\n')).toStdString(); }
 
 TEST(Startup, RunsItsStepsInOrderAndNeverShowsTwoWindowsAtOnce)
@@ -91,7 +94,7 @@ TEST(Startup, RunsItsStepsInOrderAndNeverShowsTwoWindowsAtOnce)
         "step Run splash=null story=set visible=-",
         "destroyed FormTrocelo",
     };
-    EXPECT_EQ(o.out, expected) << Shown(o);
+    EXPECT_EQ(Text(o.out), Text(expected)) << Shown(o);
     EXPECT_TRUE(Matching(o.out, "box").isEmpty());
 }
 
@@ -113,8 +116,7 @@ TEST_P(FailingStep, IsShownAsAnApplicationErrorAndEndsTheProgramWith1)
     const Outcome o = Probe({"fail-at", c.step, c.kind});
     EXPECT_EQ(o.status, QProcess::NormalExit);
     EXPECT_EQ(o.exitCode, 1) << Shown(o);
-    EXPECT_EQ(Matching(o.out, "box"),
-              QStringList{QStringLiteral("box caption=Application Error icon=error text=%1").arg(c.boxText)})
+    EXPECT_EQ(Text(Matching(o.out, "box")), Text({QStringLiteral("box caption=Application Error icon=error text=%1").arg(c.boxText)}))
         << Shown(o);
     const QStringList steps = Matching(o.out, "step ");
     ASSERT_FALSE(steps.isEmpty());
@@ -139,9 +141,9 @@ TEST(Startup, AnErrorInAHandlerIsShownAndTheLoopGoesOn)
     EXPECT_EQ(o.status, QProcess::NormalExit);
     EXPECT_EQ(o.exitCode, 0) << Shown(o);
     const QString box = "box caption=" + TApplication::TitleFromPath(STARTUP_PROBE) + " icon=error text=Não foi desta vez.";
-    EXPECT_EQ(Matching(o.out, "box"), (QStringList{box, box})) << Shown(o);
-    EXPECT_EQ(Matching(o.out, "after"), QStringList{"after message=José, beije o meu pé..."}) << Shown(o);
-    EXPECT_EQ(Matching(o.out, "step Run"), QStringList{"step Run splash=null story=set visible=-"}) << Shown(o);
+    EXPECT_EQ(Text(Matching(o.out, "box")), Text({box, box})) << Shown(o);
+    EXPECT_EQ(Text(Matching(o.out, "after")), "after message=José, beije o meu pé...") << Shown(o);
+    EXPECT_EQ(Text(Matching(o.out, "step Run")), "step Run splash=null story=set visible=-") << Shown(o);
 }
 
 QString UnusedDisplay()
@@ -181,7 +183,7 @@ TEST_P(NoDisplay, EndsTheProgramWithOneLineAndExitCode1)
     EXPECT_EQ(o.exitCode, 1);
     const QString line = c.displaySet ? "trocelo: cannot open the display " + display
                                       : "trocelo: cannot open the display (DISPLAY is not set)";
-    EXPECT_EQ(o.err, QStringList{line}) << Shown(o);
+    EXPECT_EQ(Text(o.err), line.toStdString()) << Shown(o);
     EXPECT_TRUE(o.out.isEmpty()) << Shown(o);
 }
 
