@@ -1,6 +1,7 @@
 #include "Form.h"
 
 #include "Application.h"
+#include "FrameExtents.h"
 #include "Keyboard.h"
 #include "LayoutReader.h"
 
@@ -26,7 +27,14 @@ TForm::TForm(TComponent* owner) : QAbstractScrollArea(nullptr), TWinControl(owne
     viewport()->setMouseTracking(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The window itself never takes the focus from its controls: a click on its client area or
+    // on a disabled control leaves the focus where it was.
+    setFocusPolicy(Qt::NoFocus);
     KeyboardRules::Install();
+    FrameExtents::Watch([](QWidget* window) {
+        if (auto* form = dynamic_cast<TForm*>(window))
+            form->SettlePlacement();
+    });
 }
 
 TForm::~TForm()
@@ -59,6 +67,8 @@ QMargins TForm::FrameMargins() const
 {
     if (borderStyle_ == TFormBorderStyle::bsNone)
         return {};
+    if (const auto told = FrameExtents::Current(*this))
+        return *told;
     if (QWindow* window = windowHandle())
         return window->frameMargins();
     return {};
@@ -71,12 +81,39 @@ void TForm::ApplyPlacement()
     const QMargins m = FrameMargins();
     if (clientSize_.isValid())
         placement_.setSize(clientSize_ + QSize(m.left() + m.right(), m.top() + m.bottom()));
-    resize(std::max(0, placement_.width() - m.left() - m.right()),
-           std::max(0, placement_.height() - m.top() - m.bottom()));
-    move(placement_.topLeft());
+    const QSize client(std::max(0, placement_.width() - m.left() - m.right()),
+                       std::max(0, placement_.height() - m.top() - m.bottom()));
+    if (m.isNull()) {
+        resize(client);
+        move(placement_.topLeft());
+    } else {
+        // The client area's own place: Qt would work out a frame position with the margins it
+        // last read, which may be those of another state.
+        setGeometry(QRect(placement_.topLeft() + QPoint(m.left(), m.top()), client));
+    }
     AlignControls();
-    // The window system tells the frame only once the window is on the screen.
-    placementPending_ = m.isNull() && borderStyle_ != TFormBorderStyle::bsNone;
+    // The window system tells the frame only once the window is on the screen, and a window
+    // manager may change it after it has told the new state: the bounds hold once a report of
+    // the window's geometry confirms them (SettlePlacement).
+    placementPending_ = borderStyle_ != TFormBorderStyle::bsNone;
+    placedWith_ = m;
+}
+
+void TForm::SettlePlacement()
+{
+    if (!placementPending_ || !isVisible() || windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
+        return;
+    const QMargins m = FrameMargins();
+    if (m.isNull())
+        return;
+    if (geometry().marginsAdded(m) == placement_) {
+        placementPending_ = false;
+        return;
+    }
+    // Applied once more for each frame the window system tells, never twice for the same one:
+    // no tug of war with a window manager that places the window otherwise.
+    if (m != placedWith_)
+        ApplyPlacement();
 }
 
 // Until the window is first shown, Qt has not laid out the client area inside it.
@@ -275,8 +312,22 @@ void TForm::changeEvent(QEvent* event)
     const bool normal = !(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
     // Restored from maximized: take the recorded outer bounds, measured with the frame as it is now
     // (the window system may have kept the client size alone, or the size before the frame was known).
+    // Under a window manager that draws a maximized window without its borders the frame may
+    // still be the maximized one here; the window manager's report of the new frame follows.
     if (normal && (old & Qt::WindowMaximized))
         ApplyPlacement();
+}
+
+void TForm::moveEvent(QMoveEvent* event)
+{
+    QAbstractScrollArea::moveEvent(event);
+    SettlePlacement();
+}
+
+void TForm::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    SettlePlacement();
 }
 
 bool TForm::viewportEvent(QEvent* event)

@@ -103,6 +103,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     bool focusNextPrevChild(bool next) override;
@@ -110,6 +112,7 @@ protected:
 private:
     void UpdateScrollRange();
     void ApplyPlacement();
+    void SettlePlacement();
     void ApplyWindowFlags();
     QMargins FrameMargins() const;
 
@@ -123,7 +126,10 @@ private:
     int textHeight_ = 0;
     TControl* activeControl_ = nullptr;
     bool shownOnce_ = false;
+    // The outer bounds wait to be confirmed by the window system, and the frame margins they
+    // were last applied with.
     bool placementPending_ = false;
+    QMargins placedWith_;
     bool updatingRange_ = false;
     bool rangeDirty_ = false;
 

@@ -1,0 +1,497 @@
+#include "Desktop.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fcntl.h>
+#include <poll.h>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// Windows come and go while the test looks at them: a request about a window that has just
+// gone is no error of the test.
+int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
+
+std::string TestOutputDir()
+{
+    std::string name = "desktop";
+    if (const auto* info = ::testing::UnitTest::GetInstance()->current_test_info())
+        name = std::string(info->test_suite_name()) + "." + info->name();
+    std::replace(name.begin(), name.end(), '/', '_');
+    const std::string dir = std::string(DESKTOP_OUTPUT_DIR) + "/" + name;
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+} // namespace
+
+Desktop::Desktop(Options options)
+{
+    XSetErrorHandler(IgnoreXErrors);
+    outputDir_ = TestOutputDir();
+    StartServer(options.dpi);
+    if (options.dpi != 96) {
+        // Qt and the window manager take the density of fonts from the Xft.dpi resource.
+        const std::string resources = "Xft.dpi:\t" + std::to_string(options.dpi) + "\n";
+        XChangeProperty(x_, DefaultRootWindow(x_), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(resources.data()), int(resources.size()));
+    }
+    XSelectInput(x_, DefaultRootWindow(x_), SubstructureNotifyMask);
+    XSync(x_, False);
+    StartWindowManager();
+}
+
+Desktop::~Desktop()
+{
+    windowManager_.reset();
+    if (x_)
+        XCloseDisplay(x_);
+    server_.reset();
+}
+
+void Desktop::StartServer(int dpi)
+{
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe failed");
+    Process::Options o;
+    o.argv = {XVFB_PATH, "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24",
+              "-dpi", std::to_string(dpi), "-nolisten", "tcp", "-noreset"};
+    o.env = EnvironmentWithout({});
+    o.stderrPath = outputDir_ + "/xvfb.log";
+    o.keepFd = fds[1];
+    server_ = std::make_unique<Process>(o);
+    close(fds[1]);
+
+    // The server writes its display number once it is ready for clients.
+    std::string number;
+    const auto end = std::chrono::steady_clock::now() + 20s;
+    while (number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < end) {
+        pollfd p{fds[0], POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0)
+            continue;
+        char buffer[32];
+        const ssize_t n = read(fds[0], buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        number.append(buffer, size_t(n));
+    }
+    close(fds[0]);
+    if (number.find('\n') == std::string::npos)
+        throw std::runtime_error("Xvfb did not report a display (see " + outputDir_ + "/xvfb.log)");
+    number.erase(number.find('\n'));
+    displayName_ = ":" + number;
+    x_ = XOpenDisplay(displayName_.c_str());
+    if (!x_)
+        throw std::runtime_error("cannot connect to Xvfb on " + displayName_);
+}
+
+void Desktop::StartWindowManager()
+{
+    Process::Options o;
+    o.argv = {OPENBOX_PATH, "--sm-disable", "--config-file", "/etc/xdg/openbox/rc.xml"};
+    o.env = EnvironmentWithout({"DISPLAY"});
+    o.env.push_back("DISPLAY=" + displayName_);
+    o.stdoutPath = outputDir_ + "/openbox.log";
+    o.stderrPath = outputDir_ + "/openbox.log";
+    windowManager_ = std::make_unique<Process>(o);
+
+    // Ready once it has put up its check window on the root (EWMH).
+    const unsigned long check = Intern("_NET_SUPPORTING_WM_CHECK");
+    const bool ready = WaitUntil([&] {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        const bool found = XGetWindowProperty(x_, DefaultRootWindow(x_), check, 0, 1, False, XA_WINDOW, &type,
+                                              &format, &count, &after, &data) == Success
+                           && count == 1;
+        if (data)
+            XFree(data);
+        return found;
+    }, 20s);
+    if (!ready)
+        throw std::runtime_error("openbox did not start (see " + outputDir_ + "/openbox.log)");
+}
+
+std::unique_ptr<Process> Desktop::Launch(const std::string& program, const std::vector<std::string>& extraEnv)
+{
+    Process::Options o;
+    o.argv = {program};
+    // The program meets the desktop as a user's session gives it: no platform or scaling
+    // overrides left over from the test's own environment.
+    o.env = EnvironmentWithout({"DISPLAY", "WAYLAND_DISPLAY", "QT_*", "XDG_SESSION_TYPE"});
+    o.env.push_back("DISPLAY=" + displayName_);
+    for (const auto& e : extraEnv)
+        o.env.push_back(e);
+    o.stdoutPath = outputDir_ + "/trocelo.stdout";
+    o.stderrPath = outputDir_ + "/trocelo.stderr";
+    return std::make_unique<Process>(o);
+}
+
+unsigned long Desktop::Intern(const char* name) { return XInternAtom(x_, name, False); }
+
+// --- windows ------------------------------------------------------------------------------
+
+std::string Desktop::Name(XWindowId window)
+{
+    std::string name;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(x_, window, Intern("_NET_WM_NAME"), 0, 1024, False, Intern("UTF8_STRING"), &type, &format,
+                           &count, &after, &data) == Success && data && count > 0)
+        name.assign(reinterpret_cast<char*>(data), count);
+    if (data)
+        XFree(data);
+    if (name.empty()) {
+        char* plain = nullptr;
+        if (XFetchName(x_, window, &plain) && plain) {
+            name = plain;
+            XFree(plain);
+        }
+    }
+    return name;
+}
+
+std::optional<XWindowId> Desktop::FindWindow(const std::string& name)
+{
+    // Top-level clients are children of the root, or of a frame that is a child of the root.
+    std::vector<XWindowId> candidates;
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(x_, DefaultRootWindow(x_), &root, &parent, &children, &count))
+        return std::nullopt;
+    for (unsigned i = 0; i < count; ++i) {
+        candidates.push_back(children[i]);
+        ::Window r2 = 0, p2 = 0, *inner = nullptr;
+        unsigned n2 = 0;
+        if (XQueryTree(x_, children[i], &r2, &p2, &inner, &n2)) {
+            for (unsigned j = 0; j < n2; ++j)
+                candidates.push_back(inner[j]);
+            if (inner)
+                XFree(inner);
+        }
+    }
+    if (children)
+        XFree(children);
+    for (XWindowId w : candidates)
+        if (Name(w) == name)
+            return w;
+    return std::nullopt;
+}
+
+bool Desktop::Viewable(XWindowId window)
+{
+    XWindowAttributes a{};
+    return XGetWindowAttributes(x_, window, &a) && a.map_state == IsViewable;
+}
+
+QRect Desktop::ClientRect(XWindowId window)
+{
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(x_, window, &a))
+        return {};
+    int x = 0, y = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(x_, window, DefaultRootWindow(x_), 0, 0, &x, &y, &child);
+    return QRect(x, y, a.width, a.height);
+}
+
+QRect Desktop::FrameRect(XWindowId window)
+{
+    ::Window top = window;
+    for (;;) {
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(x_, top, &root, &parent, &children, &count))
+            return {};
+        if (children)
+            XFree(children);
+        if (parent == root || parent == 0)
+            break;
+        top = parent;
+    }
+    ::Window root = 0;
+    int x = 0, y = 0;
+    unsigned w = 0, h = 0, border = 0, depth = 0;
+    if (!XGetGeometry(x_, top, &root, &x, &y, &w, &h, &border, &depth))
+        return {};
+    return QRect(x, y, int(w + 2 * border), int(h + 2 * border));
+}
+
+std::optional<std::vector<long>> Desktop::FrameExtents(XWindowId window)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::optional<std::vector<long>> extents;
+    if (XGetWindowProperty(x_, window, Intern("_NET_FRAME_EXTENTS"), 0, 4, False, XA_CARDINAL, &type, &format, &count,
+                           &after, &data) == Success && data && count == 4) {
+        const long* v = reinterpret_cast<const long*>(data);
+        extents = std::vector<long>(v, v + 4);
+    }
+    if (data)
+        XFree(data);
+    return extents;
+}
+
+std::vector<std::string> Desktop::NetWmState(XWindowId window)
+{
+    std::vector<std::string> names;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(x_, window, Intern("_NET_WM_STATE"), 0, 64, False, XA_ATOM, &type, &format, &count, &after,
+                           &data) == Success && data) {
+        const ::Atom* atoms = reinterpret_cast<const ::Atom*>(data);
+        for (unsigned long i = 0; i < count; ++i)
+            if (char* n = XGetAtomName(x_, atoms[i])) {
+                names.emplace_back(n);
+                XFree(n);
+            }
+    }
+    if (data)
+        XFree(data);
+    return names;
+}
+
+bool Desktop::Maximized(XWindowId window)
+{
+    const auto s = NetWmState(window);
+    auto has = [&](const char* n) { return std::find(s.begin(), s.end(), n) != s.end(); };
+    return has("_NET_WM_STATE_MAXIMIZED_VERT") && has("_NET_WM_STATE_MAXIMIZED_HORZ");
+}
+
+bool Desktop::HasKeyboardFocus(XWindowId window)
+{
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(x_, &focus, &revert);
+    while (focus && focus != PointerRoot && focus != DefaultRootWindow(x_)) {
+        if (focus == window)
+            return true;
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(x_, focus, &root, &parent, &children, &count))
+            return false;
+        if (children)
+            XFree(children);
+        focus = parent;
+    }
+    return false;
+}
+
+// --- requests to the window manager --------------------------------------------------------
+
+void Desktop::SendWmMessage(XWindowId window, const char* type, std::vector<long> data)
+{
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = Intern(type);
+    e.xclient.format = 32;
+    for (size_t i = 0; i < data.size() && i < 5; ++i)
+        e.xclient.data.l[i] = data[i];
+    XSendEvent(x_, DefaultRootWindow(x_), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XSync(x_, False);
+}
+
+void Desktop::RequestMaximized(XWindowId window, bool maximized)
+{
+    // Source indication 2: a pager, that is the user through the desktop, not the program.
+    SendWmMessage(window, "_NET_WM_STATE",
+                  {maximized ? 1 : 0, long(Intern("_NET_WM_STATE_MAXIMIZED_VERT")),
+                   long(Intern("_NET_WM_STATE_MAXIMIZED_HORZ")), 2});
+}
+
+void Desktop::RequestClose(XWindowId window) { SendWmMessage(window, "_NET_CLOSE_WINDOW", {CurrentTime, 2}); }
+
+// --- input --------------------------------------------------------------------------------
+
+void Desktop::MoveTo(QPoint point)
+{
+    XTestFakeMotionEvent(x_, -1, point.x(), point.y(), CurrentTime);
+    XSync(x_, False);
+}
+
+void Desktop::Click(QPoint point)
+{
+    MoveTo(point);
+    XTestFakeButtonEvent(x_, 1, True, CurrentTime);
+    XTestFakeButtonEvent(x_, 1, False, CurrentTime);
+    XSync(x_, False);
+}
+
+void Desktop::Drag(QPoint from, QPoint to)
+{
+    MoveTo(from);
+    XTestFakeButtonEvent(x_, 1, True, CurrentTime);
+    XSync(x_, False);
+    const QPoint middle = (from + to) / 2;
+    MoveTo(middle);
+    MoveTo(to);
+    XTestFakeButtonEvent(x_, 1, False, CurrentTime);
+    XSync(x_, False);
+}
+
+void Desktop::Key(const std::string& chord)
+{
+    std::vector<std::string> parts;
+    std::stringstream in(chord);
+    for (std::string p; std::getline(in, p, '+');)
+        parts.push_back(p.empty() ? "plus" : p);
+    const std::string keyName = parts.back();
+    parts.pop_back();
+
+    std::vector<KeyCode> modifiers;
+    for (const auto& m : parts) {
+        const char* sym = m == "Shift" ? "Shift_L" : m == "Alt" ? "Alt_L" : m == "Ctrl" ? "Control_L" : nullptr;
+        if (!sym)
+            throw std::invalid_argument("unknown modifier " + m);
+        modifiers.push_back(XKeysymToKeycode(x_, XStringToKeysym(sym)));
+    }
+    const KeySym sym = XStringToKeysym(keyName.c_str());
+    const KeyCode code = XKeysymToKeycode(x_, sym);
+    if (sym == NoSymbol || code == 0)
+        throw std::invalid_argument("no key for " + keyName);
+    // A keysym on the shifted level of its key (an upper-case letter) is typed with Shift.
+    if (XkbKeycodeToKeysym(x_, code, 0, 0) != sym && XkbKeycodeToKeysym(x_, code, 0, 1) == sym)
+        modifiers.push_back(XKeysymToKeycode(x_, XStringToKeysym("Shift_L")));
+
+    for (KeyCode m : modifiers)
+        XTestFakeKeyEvent(x_, m, True, CurrentTime);
+    XTestFakeKeyEvent(x_, code, True, CurrentTime);
+    XTestFakeKeyEvent(x_, code, False, CurrentTime);
+    for (auto m = modifiers.rbegin(); m != modifiers.rend(); ++m)
+        XTestFakeKeyEvent(x_, *m, False, CurrentTime);
+    XSync(x_, False);
+}
+
+// --- pixels -------------------------------------------------------------------------------
+
+QImage Desktop::Grab(const QRect& wanted)
+{
+    const QRect rect = wanted.intersected(QRect(0, 0, ScreenWidth, ScreenHeight));
+    if (rect.isEmpty())
+        return {};
+    XImage* xi = XGetImage(x_, DefaultRootWindow(x_), rect.x(), rect.y(), unsigned(rect.width()),
+                           unsigned(rect.height()), AllPlanes, ZPixmap);
+    if (!xi)
+        return {};
+    QImage image(rect.width(), rect.height(), QImage::Format_RGB32);
+    const bool direct = xi->bits_per_pixel == 32 && xi->byte_order == LSBFirst && xi->red_mask == 0xff0000
+                        && xi->green_mask == 0xff00 && xi->blue_mask == 0xff;
+    for (int y = 0; y < rect.height(); ++y) {
+        if (direct) {
+            auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
+            std::memcpy(line, xi->data + size_t(y) * size_t(xi->bytes_per_line), size_t(rect.width()) * 4);
+            for (int x = 0; x < rect.width(); ++x)
+                line[x] |= 0xff000000u;
+            continue;
+        }
+        for (int x = 0; x < rect.width(); ++x) {
+            const unsigned long p = XGetPixel(xi, x, y);
+            image.setPixel(x, y, qRgb(int((p >> 16) & 0xff), int((p >> 8) & 0xff), int(p & 0xff)));
+        }
+    }
+    XDestroyImage(xi);
+    return image;
+}
+
+std::string Desktop::Save(const QImage& image, const std::string& name)
+{
+    const std::string path = outputDir_ + "/" + name + ".png";
+    image.save(QString::fromStdString(path), "PNG");
+    return path;
+}
+
+// --- the server's reports -------------------------------------------------------------------
+
+std::string Desktop::LastKnownName(XWindowId window) { return KnownName(window); }
+
+std::string& Desktop::KnownName(XWindowId window)
+{
+    for (auto& [w, n] : names_)
+        if (w == window)
+            return n;
+    names_.emplace_back(window, std::string());
+    return names_.back().second;
+}
+
+void Desktop::Watch(XWindowId window)
+{
+    // The window's own map, unmap and destruction reach us wherever the window manager puts it.
+    XSelectInput(x_, window, StructureNotifyMask | PropertyChangeMask);
+}
+
+void Desktop::Pump()
+{
+    while (XPending(x_)) {
+        XEvent e;
+        XNextEvent(x_, &e);
+        const ::Window root = DefaultRootWindow(x_);
+        switch (e.type) {
+        case CreateNotify:
+            if (e.xcreatewindow.parent == root && !e.xcreatewindow.override_redirect) {
+                Watch(e.xcreatewindow.window);
+                KnownName(e.xcreatewindow.window) = Name(e.xcreatewindow.window);
+                events_.push_back({WindowEvent::Created, e.xcreatewindow.window, KnownName(e.xcreatewindow.window)});
+            }
+            break;
+        case PropertyNotify:
+            if (e.xproperty.atom == XA_WM_NAME || e.xproperty.atom == Intern("_NET_WM_NAME"))
+                if (const std::string n = Name(e.xproperty.window); !n.empty())
+                    KnownName(e.xproperty.window) = n;
+            break;
+        // Only reports about the watched windows themselves, not the copies their new parents get.
+        case MapNotify:
+            if (e.xmap.event == e.xmap.window) {
+                auto& name = KnownName(e.xmap.window);
+                if (name.empty())
+                    name = Name(e.xmap.window);
+                events_.push_back({WindowEvent::Mapped, e.xmap.window, name});
+            }
+            break;
+        case UnmapNotify:
+            if (e.xunmap.event == e.xunmap.window)
+                events_.push_back({WindowEvent::Unmapped, e.xunmap.window, KnownName(e.xunmap.window)});
+            break;
+        case DestroyNotify:
+            if (e.xdestroywindow.event == e.xdestroywindow.window)
+                events_.push_back({WindowEvent::Destroyed, e.xdestroywindow.window,
+                                   KnownName(e.xdestroywindow.window)});
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+bool Desktop::WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds bound)
+{
+    const auto end = std::chrono::steady_clock::now() + bound;
+    for (;;) {
+        Pump();
+        if (condition())
+            return true;
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(15ms);
+    }
+}

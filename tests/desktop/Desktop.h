@@ -1,0 +1,118 @@
+#pragma once
+
+#include "Process.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+// Xlib's own names clash with Qt's and ours; the desktop speaks of windows as plain ids.
+using XWindowId = unsigned long;
+struct _XDisplay;
+
+// What the X server told about the program's top-level windows, in the order it told it.
+struct WindowEvent {
+    enum Kind { Created, Mapped, Unmapped, Destroyed };
+    Kind kind;
+    XWindowId window;
+    std::string name; // the window's name as last known (empty if it never had one)
+};
+
+// A private desktop for one test: an Xvfb server (1280x1024, 24 bits, on a display number the
+// server picks itself) with openbox managing its windows, and a connection of our own to it,
+// through which the test looks at windows and pixels and sends input with XTEST. The server and
+// the window manager are ended by their process ids when the desktop goes.
+class Desktop {
+public:
+    struct Options {
+        // The density the screen reports, to the X server and as Xft.dpi.
+        int dpi = 96;
+    };
+
+    static constexpr int ScreenWidth = 1280;
+    static constexpr int ScreenHeight = 1024;
+
+    explicit Desktop(Options options);
+    Desktop() : Desktop(Options{}) {}
+    ~Desktop();
+    Desktop(const Desktop&) = delete;
+    Desktop& operator=(const Desktop&) = delete;
+
+    const std::string& DisplayName() const { return displayName_; }
+    // The folder for this test's screenshots and logs (under the build folder).
+    const std::string& OutputDir() const { return outputDir_; }
+
+    // Starts the program on this desktop, with its stderr and stdout kept in the output folder.
+    std::unique_ptr<Process> Launch(const std::string& program, const std::vector<std::string>& extraEnv = {});
+
+    // --- windows -------------------------------------------------------------------------
+    // A client window (not the window manager's own) of this name, mapped or not.
+    std::optional<XWindowId> FindWindow(const std::string& name);
+    bool Viewable(XWindowId window);
+    std::string Name(XWindowId window);
+    // The window's client area in screen coordinates.
+    QRect ClientRect(XWindowId window);
+    // The window's outer bounds in screen coordinates: the window manager's frame around it,
+    // or the window itself where it has none.
+    QRect FrameRect(XWindowId window);
+    // _NET_FRAME_EXTENTS as left, right, top, bottom, if the window manager set it.
+    std::optional<std::vector<long>> FrameExtents(XWindowId window);
+    // The names of the atoms in _NET_WM_STATE.
+    std::vector<std::string> NetWmState(XWindowId window);
+    bool Maximized(XWindowId window);
+    // Whether the keyboard's input goes to the window (or to one inside it).
+    bool HasKeyboardFocus(XWindowId window);
+
+    // --- requests to the window manager, as a pager or a taskbar would send them -----------
+    void RequestMaximized(XWindowId window, bool maximized);
+    void RequestClose(XWindowId window);
+
+    // --- input through XTEST ---------------------------------------------------------------
+    void MoveTo(QPoint point);
+    void Click(QPoint point);
+    // Presses the left button at `from`, moves to `to` and lets go there.
+    void Drag(QPoint from, QPoint to);
+    // A key with modifiers, e.g. "Tab", "Shift+Tab", "Alt+F4", "Alt+f", "F", "space", "Return".
+    void Key(const std::string& chord);
+
+    // --- pixels ----------------------------------------------------------------------------
+    QImage Grab(const QRect& rect);
+    QImage Grab() { return Grab(QRect(0, 0, ScreenWidth, ScreenHeight)); }
+    // Saves an image under the output folder as <name>.png; returns the path.
+    std::string Save(const QImage& image, const std::string& name);
+
+    // --- the server's reports ----------------------------------------------------------------
+    // Reads what the server has sent so far (window creation, mapping, unmapping, destruction).
+    void Pump();
+    const std::vector<WindowEvent>& Events() const { return events_; }
+    // The name a reported window had when it was last seen (windows lose theirs when they go).
+    std::string LastKnownName(XWindowId window);
+
+    // Polls `condition` (pumping the server's reports between tries) until it holds or `bound`
+    // has passed; returns whether it held.
+    bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds bound);
+
+private:
+    void StartServer(int dpi);
+    void StartWindowManager();
+    unsigned long Intern(const char* name);
+    void SendWmMessage(XWindowId window, const char* type, std::vector<long> data);
+    void Watch(XWindowId window);
+    std::string& KnownName(XWindowId window);
+
+    _XDisplay* x_ = nullptr;
+    std::string displayName_;
+    std::string outputDir_;
+    std::unique_ptr<Process> server_;
+    std::unique_ptr<Process> windowManager_;
+    std::vector<WindowEvent> events_;
+    std::vector<std::pair<XWindowId, std::string>> names_;
+};
