@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QJsonValue>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QStyleOptionButton>
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
@@ -16,6 +17,11 @@ namespace {
 // bottom-left pixel (olive) is the background and is drawn transparent.
 void LoadStockGlyph(const QString& path, QPixmap& normal, QPixmap& greyed)
 {
+    // Every button of a kind shows the same two images: cut them once, not per button.
+    const QString normalKey = path + QStringLiteral("#normal");
+    const QString greyedKey = path + QStringLiteral("#greyed");
+    if (QPixmapCache::find(normalKey, &normal) && QPixmapCache::find(greyedKey, &greyed))
+        return;
     const QImage strip(path);
     if (strip.isNull())
         return;
@@ -31,6 +37,8 @@ void LoadStockGlyph(const QString& path, QPixmap& normal, QPixmap& greyed)
     };
     normal = cut(0);
     greyed = strip.width() >= 2 * size ? cut(1) : normal;
+    QPixmapCache::insert(normalKey, normal);
+    QPixmapCache::insert(greyedKey, greyed);
 }
 }
 

@@ -117,6 +117,9 @@ void TControl::SetFont(const TFont& font)
 
 void TControl::SetParentFont(bool parentFont)
 {
+    // A layout names ParentFont false after the control's own Font, which has made it so already.
+    if (!parentFont && !parentFont_)
+        return;
     parentFont_ = parentFont;
     if (parentFont_ && parent_)
         font_ = parent_->Font();
@@ -126,9 +129,12 @@ void TControl::SetParentFont(bool parentFont)
 void TControl::ApplyFont()
 {
     if (parentFont_) {
-        // Nothing of its own: Qt propagates the parent's face and text colour.
-        widget_->setFont(QFont());
-        widget_->setPalette(QPalette());
+        // Nothing of its own: Qt propagates the parent's face and text colour. A widget that has
+        // never been given either has nothing to reset.
+        if (widget_->testAttribute(Qt::WA_SetFont))
+            widget_->setFont(QFont());
+        if (widget_->testAttribute(Qt::WA_SetPalette))
+            widget_->setPalette(QPalette());
     } else {
         widget_->setFont(font_.ToQFont());
         // Only the text colours are the control's own; the face colour still comes from the parent,

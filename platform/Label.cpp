@@ -33,11 +33,20 @@ void TLabel::AdjustSize()
 {
     if (!autoSize_)
         return;
-    // An empty label keeps the size of one blank, so it can still be seen and clicked.
-    const QFontMetrics metrics(font());
-    const int width = metrics.horizontalAdvance(caption_.isEmpty() ? QStringLiteral(" ") : caption_);
-    if (width != Width() || metrics.height() != Height())
-        SetBounds(Left(), Top(), width, metrics.height());
+    // Measuring shapes the whole text, and a label is asked again for each property that touches
+    // its font while its layout is read: measure only when the text or the font has changed.
+    const QFont& current = font();
+    if (!measured_ || measuredCaption_ != caption_ || measuredFont_ != current) {
+        // An empty label keeps the size of one blank, so it can still be seen and clicked.
+        const QFontMetrics metrics(current);
+        measuredSize_ = QSize(metrics.horizontalAdvance(caption_.isEmpty() ? QStringLiteral(" ") : caption_),
+                              metrics.height());
+        measuredCaption_ = caption_;
+        measuredFont_ = current;
+        measured_ = true;
+    }
+    if (measuredSize_.width() != Width() || measuredSize_.height() != Height())
+        SetBounds(Left(), Top(), measuredSize_.width(), measuredSize_.height());
 }
 
 void TLabel::changeEvent(QEvent* event)

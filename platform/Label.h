@@ -26,4 +26,9 @@ private:
     void AdjustSize();
     QString caption_;
     bool autoSize_ = true;
+    // The text and font last measured, and the size they gave.
+    bool measured_ = false;
+    QString measuredCaption_;
+    QFont measuredFont_;
+    QSize measuredSize_;
 };
