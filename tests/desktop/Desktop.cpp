@@ -63,39 +63,51 @@ Desktop::~Desktop()
 
 void Desktop::StartServer(int dpi)
 {
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0)
-        throw std::runtime_error("pipe failed");
-    Process::Options o;
-    o.argv = {XVFB_PATH, "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24",
-              "-dpi", std::to_string(dpi), "-nolisten", "tcp", "-noreset"};
-    o.env = EnvironmentWithout({});
-    o.stderrPath = outputDir_ + "/xvfb.log";
-    o.keepFd = fds[1];
-    server_ = std::make_unique<Process>(o);
-    close(fds[1]);
+    // Display numbers well above the ones people and scripts name by habit (:0, :1, :99), so
+    // that no stray client of someone else's finds this server; the server's lock decides which
+    // of them is free, and -displayfd tells when it is ready.
+    for (int attempt = 0; attempt < 40 && !x_; ++attempt) {
+        const int candidate = 300 + int((unsigned(getpid()) * 31u + unsigned(attempt) * 977u) % 30000u);
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0)
+            throw std::runtime_error("pipe failed");
+        Process::Options o;
+        o.argv = {XVFB_PATH, ":" + std::to_string(candidate), "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                  "1280x1024x24", "-dpi", std::to_string(dpi), "-nolisten", "tcp", "-noreset"};
+        o.env = EnvironmentWithout({});
+        o.stderrPath = outputDir_ + "/xvfb.log";
+        o.keepFd = fds[1];
+        server_ = std::make_unique<Process>(o);
+        close(fds[1]);
 
-    // The server writes its display number once it is ready for clients.
-    std::string number;
-    const auto end = std::chrono::steady_clock::now() + 20s;
-    while (number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < end) {
-        pollfd p{fds[0], POLLIN, 0};
-        if (poll(&p, 1, 100) <= 0)
+        // The server writes its display number once it is ready for clients; it ends at once
+        // if the number is taken.
+        std::string number;
+        const auto end = std::chrono::steady_clock::now() + 20s;
+        while (number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < end) {
+            pollfd p{fds[0], POLLIN, 0};
+            if (poll(&p, 1, 100) <= 0) {
+                if (!server_->Running())
+                    break;
+                continue;
+            }
+            char buffer[32];
+            const ssize_t n = read(fds[0], buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            number.append(buffer, size_t(n));
+        }
+        close(fds[0]);
+        if (number.find('\n') == std::string::npos) {
+            server_.reset();
             continue;
-        char buffer[32];
-        const ssize_t n = read(fds[0], buffer, sizeof buffer);
-        if (n <= 0)
-            break;
-        number.append(buffer, size_t(n));
+        }
+        number.erase(number.find('\n'));
+        displayName_ = ":" + number;
+        x_ = XOpenDisplay(displayName_.c_str());
     }
-    close(fds[0]);
-    if (number.find('\n') == std::string::npos)
-        throw std::runtime_error("Xvfb did not report a display (see " + outputDir_ + "/xvfb.log)");
-    number.erase(number.find('\n'));
-    displayName_ = ":" + number;
-    x_ = XOpenDisplay(displayName_.c_str());
     if (!x_)
-        throw std::runtime_error("cannot connect to Xvfb on " + displayName_);
+        throw std::runtime_error("could not start Xvfb (see " + outputDir_ + "/xvfb.log)");
 }
 
 void Desktop::StartWindowManager()
@@ -138,7 +150,9 @@ std::unique_ptr<Process> Desktop::Launch(const std::string& program, const std::
         o.env.push_back(e);
     o.stdoutPath = outputDir_ + "/trocelo.stdout";
     o.stderrPath = outputDir_ + "/trocelo.stderr";
-    return std::make_unique<Process>(o);
+    auto process = std::make_unique<Process>(o);
+    ownerPid_ = process->Pid();
+    return process;
 }
 
 unsigned long Desktop::Intern(const char* name) { return XInternAtom(x_, name, False); }
@@ -167,6 +181,27 @@ std::string Desktop::Name(XWindowId window)
     return name;
 }
 
+long Desktop::WindowPid(XWindowId window)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    long pid = 0;
+    if (XGetWindowProperty(x_, window, Intern("_NET_WM_PID"), 0, 1, False, XA_CARDINAL, &type, &format, &count,
+                           &after, &data) == Success && data && count == 1)
+        pid = *reinterpret_cast<const long*>(data);
+    if (data)
+        XFree(data);
+    return pid;
+}
+
+bool Desktop::Foreign(XWindowId window)
+{
+    const long pid = WindowPid(window);
+    return ownerPid_ > 0 && pid > 0 && pid != ownerPid_;
+}
+
 std::optional<XWindowId> Desktop::FindWindow(const std::string& name)
 {
     // Top-level clients are children of the root, or of a frame that is a child of the root.
@@ -189,7 +224,7 @@ std::optional<XWindowId> Desktop::FindWindow(const std::string& name)
     if (children)
         XFree(children);
     for (XWindowId w : candidates)
-        if (Name(w) == name)
+        if (Name(w) == name && !Foreign(w))
             return w;
     return std::nullopt;
 }
@@ -434,6 +469,14 @@ std::string& Desktop::KnownName(XWindowId window)
     return names_.back().second;
 }
 
+XWindowId Desktop::ClientOfFrame(XWindowId frame) const
+{
+    for (const auto& [f, client] : frames_)
+        if (f == frame)
+            return client;
+    return 0;
+}
+
 void Desktop::Watch(XWindowId window)
 {
     // The window's own map, unmap and destruction reach us wherever the window manager puts it.
@@ -448,7 +491,7 @@ void Desktop::Pump()
         const ::Window root = DefaultRootWindow(x_);
         switch (e.type) {
         case CreateNotify:
-            if (e.xcreatewindow.parent == root && !e.xcreatewindow.override_redirect) {
+            if (e.xcreatewindow.parent == root && !e.xcreatewindow.override_redirect && !Foreign(e.xcreatewindow.window)) {
                 Watch(e.xcreatewindow.window);
                 KnownName(e.xcreatewindow.window) = Name(e.xcreatewindow.window);
                 events_.push_back({WindowEvent::Created, e.xcreatewindow.window, KnownName(e.xcreatewindow.window)});
@@ -459,9 +502,20 @@ void Desktop::Pump()
                 if (const std::string n = Name(e.xproperty.window); !n.empty())
                     KnownName(e.xproperty.window) = n;
             break;
+        case ReparentNotify:
+            // The window manager puts a client into a frame of its own: from then on the frame's
+            // mapping is the client's showing (its own map may come before we watch it).
+            if (e.xreparent.event == root && e.xreparent.parent != root && !Foreign(e.xreparent.window)) {
+                Watch(e.xreparent.window);
+                frames_.emplace_back(e.xreparent.parent, e.xreparent.window);
+            }
+            break;
         // Only reports about the watched windows themselves, not the copies their new parents get.
         case MapNotify:
-            if (e.xmap.event == e.xmap.window) {
+            if (e.xmap.event == root) {
+                if (const XWindowId client = ClientOfFrame(e.xmap.window))
+                    events_.push_back({WindowEvent::Mapped, client, KnownName(client)});
+            } else if (e.xmap.event == e.xmap.window) {
                 auto& name = KnownName(e.xmap.window);
                 if (name.empty())
                     name = Name(e.xmap.window);
@@ -469,7 +523,10 @@ void Desktop::Pump()
             }
             break;
         case UnmapNotify:
-            if (e.xunmap.event == e.xunmap.window)
+            if (e.xunmap.event == root) {
+                if (const XWindowId client = ClientOfFrame(e.xunmap.window))
+                    events_.push_back({WindowEvent::Unmapped, client, KnownName(client)});
+            } else if (e.xunmap.event == e.xunmap.window)
                 events_.push_back({WindowEvent::Unmapped, e.xunmap.window, KnownName(e.xunmap.window)});
             break;
         case DestroyNotify:

@@ -18,7 +18,9 @@ using namespace std::chrono_literals;
 using XWindowId = unsigned long;
 struct _XDisplay;
 
-// What the X server told about the program's top-level windows, in the order it told it.
+// What the X server told about the program's top-level windows, in the order it told it. A
+// window counts as mapped when it, or the frame the window manager put it in, is mapped. Once a
+// program has been launched, only its own windows are reported.
 struct WindowEvent {
     enum Kind { Created, Mapped, Unmapped, Destroyed };
     Kind kind;
@@ -54,7 +56,8 @@ public:
     std::unique_ptr<Process> Launch(const std::string& program, const std::vector<std::string>& extraEnv = {});
 
     // --- windows -------------------------------------------------------------------------
-    // A client window (not the window manager's own) of this name, mapped or not.
+    // A client window (not the window manager's own) of this name, mapped or not; once a program
+    // has been launched, only one of its own.
     std::optional<XWindowId> FindWindow(const std::string& name);
     bool Viewable(XWindowId window);
     std::string Name(XWindowId window);
@@ -107,6 +110,10 @@ private:
     void SendWmMessage(XWindowId window, const char* type, std::vector<long> data);
     void Watch(XWindowId window);
     std::string& KnownName(XWindowId window);
+    XWindowId ClientOfFrame(XWindowId frame) const;
+    long WindowPid(XWindowId window);
+    // A window of some other process than the program launched here.
+    bool Foreign(XWindowId window);
 
     _XDisplay* x_ = nullptr;
     std::string displayName_;
@@ -114,5 +121,7 @@ private:
     std::unique_ptr<Process> server_;
     std::unique_ptr<Process> windowManager_;
     std::vector<WindowEvent> events_;
+    long ownerPid_ = 0;
     std::vector<std::pair<XWindowId, std::string>> names_;
+    std::vector<std::pair<XWindowId, XWindowId>> frames_; // frame, client
 };

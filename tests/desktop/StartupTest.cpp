@@ -1,0 +1,184 @@
+// The program's start as a person sees it: the splash window first, painted before the wait,
+// centred and borderless; then, once it is gone, the story window.
+#include "Desktop.h"
+#include "Picture.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <filesystem>
+#include <iostream>
+#include <algorithm>
+#include <csignal>
+#include <sys/wait.h>
+
+namespace {
+
+const QRect SplashClient(0, 0, 484, 188);
+
+// The splash window's parts, on its client area, as its layout places them.
+const QRect Picture1(1, 1, 112, 186);
+const QRect Title(157, 56, 295, 37);
+const QRect TeasingLine(174, 168, 257, 13);
+
+int CountWhere(const QImage& image, const std::function<bool(QRgb)>& test)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += test(image.pixel(x, y));
+    return n;
+}
+
+int Sunset(const QImage& image)
+{
+    return CountWhere(image, [](QRgb p) { return qRed(p) > 150 && qGreen(p) > 50 && qBlue(p) < 110; });
+}
+int Green(const QImage& image)
+{
+    return CountWhere(image, [](QRgb p) { return qGreen(p) > qRed(p) + 40 && qGreen(p) > qBlue(p) + 40; });
+}
+int Black(const QImage& image)
+{
+    return CountWhere(image, [](QRgb p) { return qRed(p) < 60 && qGreen(p) < 60 && qBlue(p) < 60; });
+}
+
+// The splash window fully drawn: the sunset, the green title and the black teasing line.
+bool SplashDrawn(const QImage& splash)
+{
+    return Sunset(splash.copy(Picture1)) > 2000 && Green(splash.copy(Title)) > 300
+           && Black(splash.copy(TeasingLine)) > 150;
+}
+
+size_t IndexOf(const std::vector<WindowEvent>& events, WindowEvent::Kind kind, XWindowId window)
+{
+    for (size_t i = 0; i < events.size(); ++i)
+        if (events[i].kind == kind && events[i].window == window)
+            return i;
+    return events.size();
+}
+
+} // namespace
+
+TEST(Startup, SplashIsDrawnBeforeTheWaitAndGoneBeforeTheStoryWindow)
+{
+    Desktop desktop;
+    const auto program = desktop.Launch(TROCELO_PATH);
+
+    std::optional<XWindowId> splash;
+    ASSERT_TRUE(desktop.WaitUntil([&] {
+        if (!splash)
+            splash = desktop.FindWindow("SplashForm");
+        return splash && desktop.Viewable(*splash);
+    }, 30s)) << "no splash window";
+
+    // Centred on the screen, with nothing of a frame around it.
+    const QRect centred((Desktop::ScreenWidth - SplashClient.width()) / 2,
+                        (Desktop::ScreenHeight - SplashClient.height()) / 2, SplashClient.width(),
+                        SplashClient.height());
+
+    // Stop the program as soon as its splash is on the screen. It paints the splash before it
+    // starts counting and handles no events while it counts, so a drawn splash seen now, while
+    // the story window is not yet there, was drawn before the wait ended.
+    QImage seen;
+    const bool drawn = desktop.WaitUntil([&] {
+        seen = desktop.Grab(desktop.ClientRect(*splash));
+        return SplashDrawn(seen);
+    }, 20s);
+    program->Signal(SIGSTOP);
+    ASSERT_TRUE(desktop.WaitUntil([&] { return program->State() == 'T'; }, 5s));
+    const long ticksAtStop = program->CpuTicks();
+    ASSERT_TRUE(drawn) << "the splash window was never drawn on the screen";
+
+    desktop.Pump();
+    EXPECT_TRUE(desktop.Viewable(*splash));
+    const auto story = desktop.FindWindow("FormTrocelo");
+    EXPECT_FALSE(story && desktop.Viewable(*story)) << "the story window is up while the splash counts";
+    const QImage screen = desktop.Grab();
+    desktop.Save(screen, "splash");
+    const QImage window = screen.copy(desktop.ClientRect(*splash));
+    desktop.Save(window, "splash-window");
+
+    EXPECT_EQ(desktop.ClientRect(*splash), centred);
+    EXPECT_EQ(desktop.FrameRect(*splash), centred) << "the splash window has a frame";
+    if (const auto extents = desktop.FrameExtents(*splash)) {
+        EXPECT_EQ(*extents, (std::vector<long>{0, 0, 0, 0}));
+    }
+    // The picture on the left, the title in green, the texts in black on the button face.
+    EXPECT_TRUE(SplashDrawn(window));
+    EXPECT_EQ(Green(window.copy(Picture1)), 0) << "green in the picture";
+    EXPECT_GT(Picture::CountNear(window.copy(QRect(120, 5, 350, 40)), Picture::Face, 10), 350 * 40 * 9 / 10)
+        << "the panel above the title is not the button face";
+
+    program->Signal(SIGCONT);
+    std::optional<XWindowId> storyWindow;
+    ASSERT_TRUE(desktop.WaitUntil([&] {
+        if (!storyWindow)
+            storyWindow = desktop.FindWindow("FormTrocelo");
+        return storyWindow && desktop.Viewable(*storyWindow);
+    }, 60s)) << "no story window after the splash";
+    const long ticksAtStory = program->CpuTicks();
+    desktop.WaitUntil([] { return false; }, 300ms);
+
+    // The order the X server told: splash mapped, unmapped, destroyed; then the story window
+    // mapped, with no window of the program mapped in between.
+    const auto& events = desktop.Events();
+    const size_t splashMapped = IndexOf(events, WindowEvent::Mapped, *splash);
+    const size_t splashUnmapped = IndexOf(events, WindowEvent::Unmapped, *splash);
+    const size_t splashDestroyed = IndexOf(events, WindowEvent::Destroyed, *splash);
+    const size_t storyMapped = IndexOf(events, WindowEvent::Mapped, *storyWindow);
+    std::string log;
+    for (const auto& e : events)
+        log += std::string(" ") + "CMUD"[e.kind] + ":" + desktop.LastKnownName(e.window);
+    ASSERT_LT(splashMapped, events.size()) << log;
+    EXPECT_LT(splashMapped, splashUnmapped) << log;
+    EXPECT_LT(splashUnmapped, splashDestroyed) << log;
+    EXPECT_LT(splashDestroyed, storyMapped) << log;
+    EXPECT_LT(storyMapped, events.size()) << log;
+    for (size_t i = splashUnmapped + 1; i < storyMapped && i < events.size(); ++i)
+        EXPECT_NE(events[i].kind, WindowEvent::Mapped) << "a window was shown between the two: " << log;
+
+    // It had been stopped before its work was done: it went on working once let go.
+    EXPECT_GT(ticksAtStory - ticksAtStop, 0) << "no work left after the stop";
+    std::cout << "[ splash ] CPU ticks before the stop " << ticksAtStop << ", from the stop to the story window "
+              << ticksAtStory - ticksAtStop << "\n";
+
+    desktop.Key("Alt+F4");
+    const auto status = program->Wait(15s);
+    ASSERT_TRUE(status) << "the program did not end";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+    desktop.Pump();
+    EXPECT_FALSE(desktop.FindWindow("SplashForm")) << "the splash window is still there";
+}
+
+// --- without a display ------------------------------------------------------------------------
+
+class NoDisplay : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(NoDisplay, EndsWithExitCodeOneAndOneLine)
+{
+    const std::string dir = std::string(DESKTOP_OUTPUT_DIR) + "/NoDisplay";
+    std::filesystem::create_directories(dir);
+    Process::Options o;
+    o.argv = {TROCELO_PATH};
+    o.env = EnvironmentWithout({"DISPLAY", "WAYLAND_DISPLAY", "QT_*", "XDG_SESSION_TYPE"});
+    if (*GetParam())
+        o.env.push_back(std::string("DISPLAY=") + GetParam());
+    o.stderrPath = dir + "/stderr-" + std::to_string(std::string(GetParam()).size());
+    Process program(o);
+    const auto status = program.Wait(30s);
+    ASSERT_TRUE(status) << "the program did not end";
+    EXPECT_FALSE(WIFSIGNALED(*status)) << "ended by signal " << WTERMSIG(*status) << (WCOREDUMP(*status) ? ", core dumped" : "");
+    ASSERT_TRUE(WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 1);
+
+    QFile err(QString::fromStdString(o.stderrPath));
+    ASSERT_TRUE(err.open(QIODevice::ReadOnly));
+    const QString text = QString::fromLocal8Bit(err.readAll());
+    const QStringList lines = text.split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.size(), 1) << text.toStdString();
+}
+
+// No DISPLAY at all, and one that names a display no server answers on.
+INSTANTIATE_TEST_SUITE_P(Cases, NoDisplay, ::testing::Values("", ":64999"),
+                         [](const auto& info) { return std::string(*info.param ? "Unanswered" : "Unset"); });
