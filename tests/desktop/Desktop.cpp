@@ -31,6 +31,8 @@ std::string TestOutputDir()
         name = std::string(info->test_suite_name()) + "." + info->name();
     std::replace(name.begin(), name.end(), '/', '_');
     const std::string dir = std::string(DESKTOP_OUTPUT_DIR) + "/" + name;
+    // Each run leaves only its own screenshots and logs.
+    std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;
 }
