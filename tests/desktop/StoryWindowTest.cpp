@@ -87,10 +87,13 @@ TEST_F(StoryDesktop, FlightByRealPointerMotion)
         if (!moved)
             desktop->Save(desktop->Grab(), "failed-flight");
         ASSERT_TRUE(moved) << "Nicolau is not at " << expected.x() << "," << expected.y();
-        // One motion, one step: he stays there, and is nowhere else.
+        // One motion, one step: once the screen has settled, the best place for him near his
+        // old one is exactly 10 pixels up and to the left.
         const QImage screen = GrabSettled();
         EXPECT_TRUE(FindShift(screen, nicolau, expected, 0));
-        EXPECT_FALSE(FindShift(screen, nicolau, at, 0) && !jumped) << "Nicolau is still at his old place too";
+        if (!jumped) {
+            EXPECT_EQ(FindShift(screen, nicolau, at, 25), QPoint(-10, -10));
+        }
         if (motion == 1) {
             ASSERT_NO_FATAL_FAILURE(ExpectMessage(Lines::Nicolau));
         }
