@@ -18,6 +18,7 @@
 #include <QWindow>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -83,7 +84,8 @@ const QColor Purple(128, 0, 128);
 const std::array<const char*, 3> ChainLines{StoryRules::JoaoLine, StoryRules::JoseLine, StoryRules::DinizLine};
 
 // ---------------------------------------------------------------------------------------------
-// The story window from its layout, against the same controls built by direct Qt calls.
+// The story window from its layout, against the same controls built by direct Qt calls (read,
+// bind, scale and build, then free, against build and free).
 
 void StoryWindowTrocelo(benchmark::State& state)
 {
@@ -98,19 +100,61 @@ struct StoryLine {
     int left, top;
 };
 
-// What a Qt programmer would write by hand for the same window: a scrolling window, two raised
+// What a bare Qt program does for a fleeing listener: on every motion over the button, the
+// message line asks why he flees, the button jumps 10 px up and to the left (wrapping at the
+// window's edges, measured from its outer size), and the next listener becomes usable.
+class FleeingButton : public QPushButton {
+public:
+    FleeingButton(const char* name, const char* line, QWidget* parent)
+        : QPushButton(QString::fromUtf8(name), parent), line_(QString::fromUtf8(line))
+    {
+    }
+    QLabel* message = nullptr;
+    QPushButton* next = nullptr;
+
+protected:
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        message->setText(line_);
+        message->adjustSize();
+        const QWidget* w = window();
+        const int top = y() > 4 ? y() - 10 : w->frameGeometry().height() - height() - 10;
+        const int left = x() > 2 ? x() - 10 : w->frameGeometry().width() - width() - 10;
+        move(left, top);
+        if (next)
+            next->setEnabled(true);
+        QPushButton::mouseMoveEvent(event);
+    }
+
+private:
+    QString line_;
+};
+
+// The story window as a Qt programmer would write it by hand: a scrolling window, two raised
 // panels, six labels, five character buttons and a close button with its glyph, each with its
 // position, font, colour, enabled flag and handler.
-std::unique_ptr<QWidget> BuildStoryWindowDirect()
+struct DirectStoryWindow {
+    std::unique_ptr<QScrollArea> window;
+    QLabel* message = nullptr;
+    // João, José, Diniz, Nicolau, Jacinto.
+    std::array<QPushButton*, 5> listeners{};
+};
+
+DirectStoryWindow BuildStoryWindowDirect()
 {
-    auto window = std::make_unique<QScrollArea>();
+    DirectStoryWindow built;
+    built.window = std::make_unique<QScrollArea>();
+    QScrollArea* window = built.window.get();
     window->setWindowTitle("FormTrocelo");
     window->setFrameShape(QFrame::NoFrame);
     window->setGeometry(-1, 207, 795, 530);
     window->setFont(PixelFont("Cantarell", 24));
-    SetTextColor(window.get(), Navy);
+    SetTextColor(window, Navy);
+    // The client fills the window; on the benchmarks' screen a fled button stays within it, so
+    // neither window needs a scroll bar.
     auto* client = new QWidget;
-    client->resize(674, 498);
+    client->setMinimumSize(674, 498);
+    window->setWidgetResizable(true);
     window->setWidget(client);
 
     auto* story = new QFrame(client);
@@ -141,47 +185,60 @@ std::unique_ptr<QWidget> BuildStoryWindowDirect()
     message->setAutoFillBackground(true);
     message->move(11, 12);
     message->adjustSize();
+    built.message = message;
 
-    struct Listener {
-        const char* name;
-        int left;
-        bool enabled;
-        QColor color;
-    };
-    const Listener listeners[] = {{"João", 118, true, Purple}, {"José", 233, false, Navy},
-                                  {"Nicolau", 462, false, Navy}, {"Jacinto", 577, false, Navy},
-                                  {"Diniz", 348, false, Navy}};
-    for (const auto& l : listeners) {
-        auto* button = new QPushButton(QString::fromUtf8(l.name), client);
+    auto& [joao, jose, diniz, nicolau, jacinto] = built.listeners;
+    joao = new QPushButton(QString::fromUtf8("João"), client);
+    jose = new QPushButton(QString::fromUtf8("José"), client);
+    auto* fleeingNicolau = new FleeingButton("Nicolau", StoryRules::NicolauLine, client);
+    auto* fleeingJacinto = new FleeingButton("Jacinto", StoryRules::JacintoLine, client);
+    diniz = new QPushButton("Diniz", client);
+    nicolau = fleeingNicolau;
+    jacinto = fleeingJacinto;
+    fleeingNicolau->message = fleeingJacinto->message = message;
+    fleeingNicolau->next = jacinto;
+    const int lefts[] = {118, 233, 348, 462, 577};
+    for (size_t i = 0; i < built.listeners.size(); ++i) {
+        QPushButton* button = built.listeners[i];
         button->setFont(PixelFont("Quicksand", 24, true));
-        SetTextColor(button, l.color);
-        button->setGeometry(l.left, 292, 97, 45);
-        button->setEnabled(l.enabled);
+        SetTextColor(button, i == 0 ? Purple : Navy);
+        button->setGeometry(lefts[i], 292, 97, 45);
+        button->setEnabled(i == 0);
         button->setMouseTracking(true);
-        QObject::connect(button, &QPushButton::clicked, message, [message, l] { message->setText(l.name); });
     }
+    auto answer = [message](QPushButton* button, const char* line, QPushButton* next) {
+        QObject::connect(button, &QPushButton::clicked, message, [message, line, next] {
+            message->setText(QString::fromUtf8(line));
+            message->adjustSize();
+            next->setEnabled(true);
+        });
+    };
+    answer(joao, StoryRules::JoaoLine, jose);
+    answer(jose, StoryRules::JoseLine, diniz);
+    answer(diniz, StoryRules::DinizLine, nicolau);
 
     auto* close = new QPushButton("&Fechar", client);
     close->setIcon(QIcon(QPixmap(":/platform/close-glyph.xpm").copy(0, 0, 18, 18)));
     close->setFont(PixelFont("Cantarell", 16, true));
     SetTextColor(close, Navy);
     close->setGeometry(350, 473, 91, 25);
-    QObject::connect(close, &QPushButton::clicked, window.get(), &QWidget::close);
-    return window;
+    QObject::connect(close, &QPushButton::clicked, window, &QWidget::close);
+    return built;
 }
 
 void StoryWindowBare(benchmark::State& state)
 {
     for (auto _ : state) {
-        auto window = BuildStoryWindowDirect();
-        benchmark::DoNotOptimize(window.get());
+        auto built = BuildStoryWindowDirect();
+        benchmark::DoNotOptimize(built.window.get());
     }
 }
 
 // ---------------------------------------------------------------------------------------------
-// One mouse move over a fleeing button, handled and repainted.
+// One mouse move over a fleeing button, handled and repainted; one click along the chain with
+// the message line's re-size. Both windows are shown maximized, as the program shows its own,
+// and brought to where Nicolau flees.
 
-// The story window as the user finds it once Diniz has been pressed: Nicolau flees the pointer.
 struct ShownStoryWindow {
     ShownStoryWindow() : form(TForm::Create<TFormTrocelo>(Application))
     {
@@ -193,6 +250,19 @@ struct ShownStoryWindow {
         QApplication::processEvents();
     }
     std::unique_ptr<TFormTrocelo> form;
+    bool exposed = false;
+};
+
+struct ShownDirectWindow {
+    ShownDirectWindow() : built(BuildStoryWindowDirect())
+    {
+        built.window->showMaximized();
+        exposed = WaitExposed(built.window.get());
+        for (int i : {0, 1, 2})
+            built.listeners[i]->click();
+        QApplication::processEvents();
+    }
+    DirectStoryWindow built;
     bool exposed = false;
 };
 
@@ -211,46 +281,21 @@ void MouseMoveTrocelo(benchmark::State& state)
     state.counters["paints"] = benchmark::Counter(counter.paints, benchmark::Counter::kAvgIterations);
 }
 
-// A bare button that jumps 10 px up and to the left on every motion over it, wrapping at the
-// window's edges, moved by one call.
-class FleeingButton : public QPushButton {
-public:
-    using QPushButton::QPushButton;
-
-protected:
-    void mouseMoveEvent(QMouseEvent* event) override
-    {
-        const QWidget* w = window();
-        const int top = y() > 4 ? y() - 10 : w->frameGeometry().height() - height() - 10;
-        const int left = x() > 2 ? x() - 10 : w->frameGeometry().width() - width() - 10;
-        move(left, top);
-        QPushButton::mouseMoveEvent(event);
-    }
-};
-
 void MouseMoveBare(benchmark::State& state)
 {
-    QWidget window;
-    window.setWindowTitle("BareMouseMove");
-    auto* button = new FleeingButton("Nicolau", &window);
-    button->setFont(PixelFont("Quicksand", 24, true));
-    button->setGeometry(462, 292, 97, 45);
-    button->setMouseTracking(true);
-    window.showMaximized();
-    if (!WaitExposed(&window)) {
-        state.SkipWithError("the bare window was not exposed");
+    ShownDirectWindow shown;
+    QPushButton* nicolau = shown.built.listeners[3];
+    if (!shown.exposed || !nicolau->isEnabled()) {
+        state.SkipWithError("the bare window did not come up with Nicolau enabled");
         return;
     }
-    PaintCounter counter(button);
+    PaintCounter counter(nicolau);
     for (auto _ : state) {
-        MoveOver(button);
+        MoveOver(nicolau);
         QApplication::processEvents();
     }
     state.counters["paints"] = benchmark::Counter(counter.paints, benchmark::Counter::kAvgIterations);
 }
-
-// ---------------------------------------------------------------------------------------------
-// One click along the chain (João, José, Diniz in turn) with the message line's re-size.
 
 void ClickTrocelo(benchmark::State& state)
 {
@@ -270,22 +315,15 @@ void ClickTrocelo(benchmark::State& state)
     state.counters["paints"] = benchmark::Counter(counter.paints, benchmark::Counter::kAvgIterations);
 }
 
+// The bare counterpart of a click's effect: the message line's text set and its size adjusted.
 void ClickBare(benchmark::State& state)
 {
-    QWidget window;
-    window.setWindowTitle("BareClick");
-    auto* panel = new QFrame(&window);
-    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    panel->setGeometry(122, 369, 548, 48);
-    auto* label = new QLabel(" ", panel);
-    label->setFont(PixelFont("Cantarell", 24));
-    label->move(11, 12);
-    label->adjustSize();
-    window.showMaximized();
-    if (!WaitExposed(&window)) {
+    ShownDirectWindow shown;
+    if (!shown.exposed) {
         state.SkipWithError("the bare window was not exposed");
         return;
     }
+    QLabel* label = shown.built.message;
     PaintCounter counter(label);
     size_t next = 0;
     for (auto _ : state) {
