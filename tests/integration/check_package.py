@@ -13,6 +13,7 @@ import re
 import subprocess
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xsession import XSession, end, poll  # noqa: E402
@@ -23,10 +24,11 @@ SKIPPED = 77
 WINDOW_BOUND = 180
 EXIT_BOUND = 30
 failures = []
+started = time.monotonic()
 
 
 def check(ok, message):
-    print(("ok      " if ok else "FAILED  ") + message, flush=True)
+    print(f"{time.monotonic() - started:6.1f}s " + ("ok      " if ok else "FAILED  ") + message, flush=True)
     if not ok:
         failures.append(message)
     return ok

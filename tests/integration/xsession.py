@@ -1,6 +1,6 @@
 """A private X server with a window manager for the tests that run the real program.
 
-Xvfb picks a free display itself (-displayfd), so tests can run side by side; both processes are
+Each session has a display number of its own, so tests can run side by side; both processes are
 ended by their ids however the test ends.
 """
 import os
@@ -40,27 +40,45 @@ class XSession:
         self.xvfb = self.wm = None
         self.env = dict(os.environ)
 
-    def __enter__(self):
+    def _start_server(self, candidate):
+        """Starts Xvfb on :candidate; returns the display number once it serves, or None."""
         read_end, write_end = os.pipe()
         self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.size, "-nolisten", "tcp"],
+            ["Xvfb", f":{candidate}", "-displayfd", str(write_end), "-screen", "0", self.size,
+             "-nolisten", "tcp", "-noreset"],
             pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         try:
+            # It writes the number once it accepts clients, and ends at once if the number is taken.
             ready, _, _ = select.select([read_end], [], [], 30)
-            if not ready:
-                raise RuntimeError("Xvfb did not report its display within 30 s")
-            number = os.read(read_end, 32).decode().strip()
+            number = os.read(read_end, 32).decode().strip() if ready else ""
         finally:
             os.close(read_end)
         if not number:
-            raise RuntimeError("Xvfb ended before it reported a display")
+            end(self.xvfb)
+            self.xvfb = None
+        return number or None
+
+    def __enter__(self):
+        # Display numbers far from the ones people and scripts name by habit (:0, :1, :99), so that
+        # no stray client of someone else's lands on this server; the server's lock decides.
+        number = None
+        for attempt in range(40):
+            number = self._start_server(300 + (os.getpid() * 31 + attempt * 977) % 30000)
+            if number:
+                break
+        if not number:
+            raise RuntimeError("no Xvfb could be started on a free display")
         self.env["DISPLAY"] = ":" + number
         self.wm = subprocess.Popen(["openbox"], env=self.env,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         # openbox is ready once it has claimed the screen's window-manager selection.
-        poll(lambda: self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]).find("window id") >= 0,
-             30, what="openbox to manage the screen")
+        def managed():
+            if self.wm.poll() is not None:
+                raise RuntimeError(f"openbox ended with code {self.wm.returncode}")
+            return "window id" in self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"])
+
+        poll(managed, 30, what="openbox to manage the screen")
         return self
 
     def __exit__(self, *exc):
