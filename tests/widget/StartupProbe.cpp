@@ -50,6 +50,7 @@ QString State()
 // Every window's showing, hiding and destruction, in the order they happen.
 class WindowWatch : public QObject {
 public:
+    using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         auto* w = qobject_cast<QWidget*>(watched);
@@ -101,7 +102,7 @@ int main(int argc, char* argv[])
         const QString name = QString::fromLatin1(Startup::StepName(step));
         Say(QStringLiteral("step %1 %2").arg(name, State()));
         if (step == Startup::Step::CreateSplash)
-            qApp->installEventFilter(new WindowWatch);
+            qApp->installEventFilter(new WindowWatch(qApp));
         if (mode == "fail-at" && name.toStdString() == failAt)
             Raise(kind, failAt);
         if (mode == "fail-handler" && step == Startup::Step::CreateForm)
