@@ -935,6 +935,7 @@ struct Options {
     long long events = 10000;
     bool trace = false;
     QString totalsFile;
+    QString report;
     QStringList sumFiles;
     bool sum = false;
 };
@@ -944,7 +945,7 @@ struct Options {
     std::fprintf(stderr,
                  "usage: storm_test [--first N --count M | --seed N | --seeds A,B,...] [--events N] [--trace]\n"
                  "                  [--totals FILE]\n"
-                 "       storm_test --sum FILE... (adds up the totals files of several runs)\n"
+                 "       storm_test [--report FILE] --sum FILE... (adds up the totals files of several runs)\n"
                  "TROCELO_STORM_SEED=N replays seed N alone.\n");
     std::exit(2);
 }
@@ -971,6 +972,7 @@ Options Parse(int argc, char** argv)
         else if (arg == "--events") o.events = value().toLongLong(&ok);
         else if (arg == "--trace") o.trace = true;
         else if (arg == "--totals") o.totalsFile = value();
+        else if (arg == "--report") o.report = value();
         else if (arg == "--sum") {
             o.sum = true;
             while (i + 1 < argc) o.sumFiles << argv[++i];
@@ -992,7 +994,7 @@ Options Parse(int argc, char** argv)
 }
 
 // The totals files hold one line: seeds events closes fleeSteps jumps.
-int Sum(const QStringList& files)
+int Sum(const QStringList& files, const QString& report)
 {
     long long seeds = 0;
     Totals all;
@@ -1015,8 +1017,19 @@ int Sum(const QStringList& files)
         t.jumps = v[4].toLongLong();
         all.Add(t);
     }
-    std::printf("storm totals over %lld seeds: events %lld, closes %lld, flee steps %lld, jumps %lld\n", seeds,
-                all.events, all.closes, all.fleeSteps, all.jumps);
+    const QString line = QStringLiteral("storm totals over %1 seeds: events %2, closes %3, flee steps %4, jumps %5\n")
+                             .arg(seeds)
+                             .arg(all.events)
+                             .arg(all.closes)
+                             .arg(all.fleeSteps)
+                             .arg(all.jumps);
+    std::printf("%s", qPrintable(line));
+    if (!report.isEmpty()) {
+        QFile out(report);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return 1;
+        out.write(line.toUtf8());
+    }
     return 0;
 }
 
@@ -1040,7 +1053,7 @@ int main(int argc, char** argv)
 {
     const Options options = Parse(argc, argv);
     if (options.sum)
-        return Sum(options.sumFiles);
+        return Sum(options.sumFiles, options.report);
     if (!options.totalsFile.isEmpty())
         QFile::remove(options.totalsFile);
 
