@@ -133,8 +133,9 @@ for path, mode in expected.items():
         check(files[path] == (mode, "root/root"), f"{path} is {mode} root/root ({' '.join(files[path])})")
 unpacked = os.path.join(work, "unpacked")
 run(["dpkg-deb", "-x", deb, unpacked])
-check("not stripped" not in run(["file", os.path.join(unpacked, "usr/bin/trocelo")]).stdout,
-      "the packaged program is stripped")
+sections = run(["readelf", "-S", "-W", os.path.join(unpacked, "usr/bin/trocelo")]).stdout
+check(".text" in sections and ".symtab" not in sections and ".debug_info" not in sections,
+      "the packaged program is stripped (no symbol table, no debug information)")
 
 # --- install, run, close, remove ------------------------------------------------------------------
 # One package test at a time on this machine: two build folders would install and remove the same
