@@ -25,7 +25,7 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	@cat $(BUILD)/tests/storm/storm-totals.txt
+	@cat $(BUILD)/tests/storm/storm-totals.txt $(BUILD)/tests/memcheck/*.memcheck
 	@$(MAKE) --no-print-directory test-sanitize
 
 test-sanitize: setup
