@@ -264,7 +264,7 @@ struct Trigger {
     bool enabled = false;
     QPoint pos;                        // the button's place when the move reached it
     QPoint scroll;
-    QSize outer;                       // the window's outer size at that moment
+    QSize outer;                       // the window's outer size at that moment, from the window system
 };
 
 class Observer : public QObject {
@@ -284,8 +284,9 @@ public:
     {
         if (event->type() == QEvent::MouseMove && (watched == form_.Button3 || watched == form_.Button4)) {
             auto* b = static_cast<TButton*>(static_cast<QPushButton*>(watched));
-            triggers.push_back({b, false, b->isEnabled(), {b->Left(), b->Top()}, ScrollOf(form_),
-                                {form_.Width(), form_.Height()}});
+            // The outer size as the window system has it, frame and caption bar included.
+            const QSize outer = form_.windowHandle() ? form_.windowHandle()->frameGeometry().size() : QSize();
+            triggers.push_back({b, false, b->isEnabled(), {b->Left(), b->Top()}, ScrollOf(form_), outer});
         } else if (event->type() == QEvent::Close && watched == &form_) {
             ++closeEvents;
         }
@@ -386,6 +387,7 @@ struct Totals {
     long long fleeSteps = 0;
     long long jumps = 0;
     long long menus = 0;
+    long long landings = 0;            // times the pointer came to rest on an enabled fleeing button
     std::array<long long, 5> eventsAtStage{};
 
     void Add(const Totals& o)
@@ -395,13 +397,14 @@ struct Totals {
         fleeSteps += o.fleeSteps;
         jumps += o.jumps;
         menus += o.menus;
+        landings += o.landings;
         for (size_t i = 0; i < eventsAtStage.size(); ++i)
             eventsAtStage[i] += o.eventsAtStage[i];
     }
     std::string Line() const
     {
-        return QStringLiteral("events %1, closes %2, flee steps %3, jumps %4 (scroll bar menus %10; "
-                              "events at stage 0..4: %5 %6 %7 %8 %9)")
+        return QStringLiteral("events %1, closes %2, flee steps %3, jumps %4 (landings on a fleeing button %11, "
+                              "scroll bar menus %10; events at stage 0..4: %5 %6 %7 %8 %9)")
             .arg(events)
             .arg(closes)
             .arg(fleeSteps)
@@ -412,6 +415,7 @@ struct Totals {
             .arg(eventsAtStage[3])
             .arg(eventsAtStage[4])
             .arg(menus)
+            .arg(landings)
             .toStdString();
     }
 };
@@ -758,6 +762,7 @@ private:
         if (moves > 1)
             return QStringLiteral("one event brought %1 mouse moves to the fleeing buttons").arg(moves);
         if (mustFlee) {
+            ++totals_.landings;
             bool reached = false;
             for (const Trigger& t : triggers)
                 reached |= !t.click && t.button == mustFlee;
@@ -1067,6 +1072,8 @@ int main(int argc, char** argv)
         Storm storm(seed, options.events, options.trace);
         const std::optional<QString> breach = storm.Run();
         all.Add(storm.Counted());
+        if (options.seeds.size() > 1 && !breach)
+            std::printf("seed %llu: %s\n", static_cast<unsigned long long>(seed), storm.Counted().Line().c_str());
         if (breach) {
             std::fprintf(stderr, "storm: seed %llu broke at event %lld: %s\n", static_cast<unsigned long long>(seed),
                          storm.Index(), qPrintable(*breach));
