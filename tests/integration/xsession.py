@@ -6,6 +6,7 @@ ended by their ids however the test ends.
 import os
 import select
 import subprocess
+import tempfile
 import time
 
 
@@ -43,17 +44,28 @@ class XSession:
     def _start_server(self, candidate):
         """Starts Xvfb on :candidate; returns the display number once it serves, or None."""
         read_end, write_end = os.pipe()
+        self.server_log = tempfile.TemporaryFile(mode="w+")
         self.xvfb = subprocess.Popen(
             ["Xvfb", f":{candidate}", "-displayfd", str(write_end), "-screen", "0", self.size,
              "-nolisten", "tcp", "-noreset"],
-            pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=self.server_log)
         os.close(write_end)
+        # It writes the number and then a newline once it accepts clients, and ends at once if the
+        # number is taken. The newline has to be read too: a server whose pipe is closed before it
+        # has written it ends with a fatal error.
+        text = b""
+        deadline = time.monotonic() + 30
         try:
-            # It writes the number once it accepts clients, and ends at once if the number is taken.
-            ready, _, _ = select.select([read_end], [], [], 30)
-            number = os.read(read_end, 32).decode().strip() if ready else ""
+            while not text.endswith(b"\n") and time.monotonic() < deadline:
+                ready, _, _ = select.select([read_end], [], [], 0.5)
+                if ready:
+                    chunk = os.read(read_end, 32)
+                    if not chunk:
+                        break
+                    text += chunk
         finally:
             os.close(read_end)
+        number = text.decode().strip() if text.endswith(b"\n") else ""
         if not number:
             end(self.xvfb)
             self.xvfb = None
@@ -70,15 +82,28 @@ class XSession:
         if not number:
             raise RuntimeError("no Xvfb could be started on a free display")
         self.env["DISPLAY"] = ":" + number
-        self.wm = subprocess.Popen(["openbox"], env=self.env,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.wm_log = tempfile.TemporaryFile(mode="w+")
+        self.wm = subprocess.Popen(["openbox"], env=self.env, stdout=self.wm_log, stderr=self.wm_log)
         # openbox is ready once it has claimed the screen's window-manager selection.
         def managed():
             if self.wm.poll() is not None:
-                raise RuntimeError(f"openbox ended with code {self.wm.returncode}")
+                self.wm_log.seek(0)
+                self.server_log.seek(0)
+                server = "running" if self.xvfb.poll() is None else \
+                    f"ended with code {self.xvfb.returncode}: {self.server_log.read().strip()}"
+                raise RuntimeError(f"openbox ended with code {self.wm.returncode} on {self.env['DISPLAY']} "
+                                   f"(Xvfb {server}): {self.wm_log.read().strip()}")
             return "window id" in self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"])
 
-        poll(managed, 30, what="openbox to manage the screen")
+        try:
+            poll(managed, 30, what="openbox to manage the screen")
+            # The first key typed through XTEST switches the server's keyboard to the XTEST device;
+            # openbox then takes its key bindings anew, and a chord typed meanwhile (Alt+F4) would
+            # reach the client instead. Type a harmless key now, before any program runs.
+            self.run(["xdotool", "key", "shift"])
+        except BaseException:
+            self.__exit__()
+            raise
         return self
 
     def __exit__(self, *exc):
