@@ -361,7 +361,7 @@ private:
             ++menus;
         if (attempt < 3 && uniform_(0, 9) < 7) {
             // Down to one of the items, then Return.
-            const int downs = uniform_(1, int(menu->actions().size()));
+            const int downs = uniform_(1, std::max(1, int(menu->actions().size())));
             for (int i = 0; i < downs && menu->isVisible(); ++i)
                 Key(menu, Qt::Key_Down);
             if (menu->isVisible())
