@@ -388,6 +388,7 @@ struct Totals {
     long long jumps = 0;
     long long menus = 0;
     long long landings = 0;            // times the pointer came to rest on an enabled fleeing button
+    long long scrolls = 0;             // events after which the client area stood scrolled otherwise
     std::array<long long, 5> eventsAtStage{};
 
     void Add(const Totals& o)
@@ -398,13 +399,14 @@ struct Totals {
         jumps += o.jumps;
         menus += o.menus;
         landings += o.landings;
+        scrolls += o.scrolls;
         for (size_t i = 0; i < eventsAtStage.size(); ++i)
             eventsAtStage[i] += o.eventsAtStage[i];
     }
     std::string Line() const
     {
         return QStringLiteral("events %1, closes %2, flee steps %3, jumps %4 (landings on a fleeing button %11, "
-                              "scroll bar menus %10; events at stage 0..4: %5 %6 %7 %8 %9)")
+                              "scroll moves %12, scroll bar menus %10; events at stage 0..4: %5 %6 %7 %8 %9)")
             .arg(events)
             .arg(closes)
             .arg(fleeSteps)
@@ -416,6 +418,7 @@ struct Totals {
             .arg(eventsAtStage[4])
             .arg(menus)
             .arg(landings)
+            .arg(scrolls)
             .toStdString();
     }
 };
@@ -544,15 +547,17 @@ private:
             target = c->Name();
             return w->mapTo(form_.get(), PointIn(w->rect()));
         }
-        if (pick < 48) {
+        if (pick < 58) {
+            // A scroll bar, while there is one: its arrows, its page areas, its handle.
             QScrollBar* bars[] = {form_->horizontalScrollBar(), form_->verticalScrollBar()};
-            QScrollBar* bar = bars[Uniform(0, 1)];
+            const int first = Uniform(0, 1);
+            QScrollBar* bar = bars[bars[first]->isVisible() ? first : 1 - first];
             if (bar->isVisible()) {
                 target = bar == bars[0] ? "horizontal scroll bar" : "vertical scroll bar";
                 return bar->mapTo(form_.get(), PointIn(bar->rect()));
             }
         }
-        if (pick < 88) {
+        if (pick < 90) {
             target = "inside";
             return PointIn(QRect(QPoint(0, 0), size));
         }
@@ -610,7 +615,8 @@ private:
         if (pick < 30)
             return Chance(0.5) ? QSize(Uniform(0, 40), Uniform(100, 2000)) : QSize(Uniform(100, 2000), Uniform(0, 40));
         if (pick < 85)
-            return {Uniform(100, 1600), Uniform(80, 1200)};
+            // Mostly smaller than the laid-out controls (674 by 498), so that the scroll bars come.
+            return {Uniform(100, 1000), Uniform(80, 800)};
         // Huge, kept to some 16 million pixels so that the window's backing store stays affordable.
         int w = Uniform(2000, 40000);
         int h = Uniform(2000, 40000);
@@ -825,6 +831,8 @@ private:
     std::optional<QString> CheckPlaces(const std::vector<Trigger>& triggers)
     {
         const Snapshot now = Take(*form_);
+        if (now.scroll != before_.scroll)
+            ++totals_.scrolls;
         if (now.windowCaption != before_.windowCaption)
             return QStringLiteral("the window's caption changed to \"%1\"").arg(now.windowCaption);
         for (size_t i = 0; i < now.controls.size(); ++i) {
