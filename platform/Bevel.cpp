@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+using namespace Qt::StringLiterals;
+
 TBevel::TBevel(TComponent* owner) : QWidget(nullptr), TControl(owner, this)
 {
     setFocusPolicy(Qt::NoFocus);
@@ -43,14 +45,14 @@ void TBevel::mouseMoveEvent(QMouseEvent* event)
 
 bool TBevel::ReadProperty(const QString& name, const QJsonValue& value, LayoutContext& context)
 {
-    if (name == "Shape") {
+    if (name == u"Shape"_s) {
         if (context.String(name, value) != QStringLiteral("bsBox"))
             context.BadValue(name, value);
         shape_ = TBevelShape::bsBox;
-    } else if (name == "Style") {
+    } else if (name == u"Style"_s) {
         const QString s = context.String(name, value);
-        if (s == "bsLowered") SetStyle(TBevelStyle::bsLowered);
-        else if (s == "bsRaised") SetStyle(TBevelStyle::bsRaised);
+        if (s == u"bsLowered"_s) SetStyle(TBevelStyle::bsLowered);
+        else if (s == u"bsRaised"_s) SetStyle(TBevelStyle::bsRaised);
         else context.BadValue(name, value);
     } else return TControl::ReadProperty(name, value, context);
     return true;

@@ -12,6 +12,8 @@
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 // The stock glyphs hold the normal and the greyed image side by side; the colour of the
 // bottom-left pixel (olive) is the background and is drawn transparent.
@@ -99,10 +101,10 @@ void TBitBtn::paintEvent(QPaintEvent*)
 
 bool TBitBtn::ReadProperty(const QString& name, const QJsonValue& value, LayoutContext& context)
 {
-    if (name == "Kind") {
+    if (name == u"Kind"_s) {
         const QString s = context.String(name, value);
-        if (s == "bkClose") SetKind(TBitBtnKind::bkClose);
-        else if (s == "bkCustom") SetKind(TBitBtnKind::bkCustom);
+        if (s == u"bkClose"_s) SetKind(TBitBtnKind::bkClose);
+        else if (s == u"bkCustom"_s) SetKind(TBitBtnKind::bkCustom);
         else context.BadValue(name, value);
         return true;
     }

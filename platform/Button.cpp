@@ -6,6 +6,8 @@
 #include <QJsonValue>
 #include <QKeySequence>
 
+using namespace Qt::StringLiterals;
+
 TButton::TButton(TComponent* owner) : QPushButton(nullptr), TControl(owner, this)
 {
     setFocusPolicy(Qt::StrongFocus);
@@ -48,7 +50,7 @@ void TButton::mouseMoveEvent(QMouseEvent* event)
 
 bool TButton::ReadProperty(const QString& name, const QJsonValue& value, LayoutContext& context)
 {
-    if (name == "Caption") SetCaption(context.String(name, value));
+    if (name == u"Caption"_s) SetCaption(context.String(name, value));
     else return TControl::ReadProperty(name, value, context);
     return true;
 }

@@ -10,6 +10,8 @@
 #include <QWidget>
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 TControl::TControl(TComponent* owner, QWidget* widget) : TComponent(owner), widget_(widget)
 {
     widget_->setMouseTracking(true);
@@ -185,24 +187,24 @@ void TControl::DoMouseMove(QMouseEvent* event)
 
 bool TControl::ReadProperty(const QString& name, const QJsonValue& value, LayoutContext& context)
 {
-    if (name == "Left") SetLeft(context.Int(name, value));
-    else if (name == "Top") SetTop(context.Int(name, value));
-    else if (name == "Width") SetWidth(context.Int(name, value));
-    else if (name == "Height") SetHeight(context.Int(name, value));
-    else if (name == "Enabled") SetEnabled(context.Bool(name, value));
-    else if (name == "Visible") SetVisible(context.Bool(name, value));
-    else if (name == "TabOrder") SetTabOrder(context.Int(name, value));
-    else if (name == "TabStop") SetTabStop(context.Bool(name, value));
-    else if (name == "Font") SetFont(context.Font(name, value));
-    else if (name == "ParentFont") SetParentFont(context.Bool(name, value));
-    else if (name == "Align") {
+    if (name == u"Left"_s) SetLeft(context.Int(name, value));
+    else if (name == u"Top"_s) SetTop(context.Int(name, value));
+    else if (name == u"Width"_s) SetWidth(context.Int(name, value));
+    else if (name == u"Height"_s) SetHeight(context.Int(name, value));
+    else if (name == u"Enabled"_s) SetEnabled(context.Bool(name, value));
+    else if (name == u"Visible"_s) SetVisible(context.Bool(name, value));
+    else if (name == u"TabOrder"_s) SetTabOrder(context.Int(name, value));
+    else if (name == u"TabStop"_s) SetTabStop(context.Bool(name, value));
+    else if (name == u"Font"_s) SetFont(context.Font(name, value));
+    else if (name == u"ParentFont"_s) SetParentFont(context.Bool(name, value));
+    else if (name == u"Align"_s) {
         const QString s = context.String(name, value);
-        if (s == "alNone") SetAlign(TAlign::alNone);
-        else if (s == "alLeft") SetAlign(TAlign::alLeft);
-        else if (s == "alClient") SetAlign(TAlign::alClient);
+        if (s == u"alNone"_s) SetAlign(TAlign::alNone);
+        else if (s == u"alLeft"_s) SetAlign(TAlign::alLeft);
+        else if (s == u"alClient"_s) SetAlign(TAlign::alClient);
         else context.BadValue(name, value);
-    } else if (name == "OnClick") OnClick = context.NotifyHandler(name, value);
-    else if (name == "OnMouseMove") OnMouseMove = context.MouseMoveHandler(name, value);
+    } else if (name == u"OnClick"_s) OnClick = context.NotifyHandler(name, value);
+    else if (name == u"OnMouseMove"_s) OnMouseMove = context.MouseMoveHandler(name, value);
     else return false;
     return true;
 }

@@ -17,6 +17,8 @@
 #include <QWindow>
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 TForm::TForm(TComponent* owner) : QAbstractScrollArea(nullptr), TWinControl(owner, this)
 {
     setFrameShape(QFrame::NoFrame);
@@ -387,48 +389,48 @@ bool TForm::focusNextPrevChild(bool next)
 
 bool TForm::ReadProperty(const QString& name, const QJsonValue& value, LayoutContext& context)
 {
-    if (name == "Caption") SetCaption(context.String(name, value));
-    else if (name == "Left") SetBounds(context.Int(name, value), placement_.y(), placement_.width(), placement_.height());
-    else if (name == "Top") SetBounds(placement_.x(), context.Int(name, value), placement_.width(), placement_.height());
-    else if (name == "Width") SetBounds(placement_.x(), placement_.y(), context.Int(name, value), placement_.height());
-    else if (name == "Height") SetBounds(placement_.x(), placement_.y(), placement_.width(), context.Int(name, value));
-    else if (name == "ClientWidth") context.RecordClientWidth(context.Int(name, value));
-    else if (name == "ClientHeight") context.RecordClientHeight(context.Int(name, value));
-    else if (name == "Color") SetColor(context.Color(name, value));
-    else if (name == "Font") {
+    if (name == u"Caption"_s) SetCaption(context.String(name, value));
+    else if (name == u"Left"_s) SetBounds(context.Int(name, value), placement_.y(), placement_.width(), placement_.height());
+    else if (name == u"Top"_s) SetBounds(placement_.x(), context.Int(name, value), placement_.width(), placement_.height());
+    else if (name == u"Width"_s) SetBounds(placement_.x(), placement_.y(), context.Int(name, value), placement_.height());
+    else if (name == u"Height"_s) SetBounds(placement_.x(), placement_.y(), placement_.width(), context.Int(name, value));
+    else if (name == u"ClientWidth"_s) context.RecordClientWidth(context.Int(name, value));
+    else if (name == u"ClientHeight"_s) context.RecordClientHeight(context.Int(name, value));
+    else if (name == u"Color"_s) SetColor(context.Color(name, value));
+    else if (name == u"Font"_s) {
         SetFont(context.Font(name, value));
         context.RecordWindowFont();
     }
-    else if (name == "PixelsPerInch") pixelsPerInch_ = context.Int(name, value);
-    else if (name == "TextHeight") textHeight_ = context.Int(name, value);
-    else if (name == "ActiveControl") context.RecordActiveControl(context.String(name, value));
-    else if (name == "WindowState") {
+    else if (name == u"PixelsPerInch"_s) pixelsPerInch_ = context.Int(name, value);
+    else if (name == u"TextHeight"_s) textHeight_ = context.Int(name, value);
+    else if (name == u"ActiveControl"_s) context.RecordActiveControl(context.String(name, value));
+    else if (name == u"WindowState"_s) {
         const QString s = context.String(name, value);
-        if (s == "wsNormal") windowState_ = TWindowState::wsNormal;
-        else if (s == "wsMaximized") windowState_ = TWindowState::wsMaximized;
-        else if (s == "wsMinimized") windowState_ = TWindowState::wsMinimized;
+        if (s == u"wsNormal"_s) windowState_ = TWindowState::wsNormal;
+        else if (s == u"wsMaximized"_s) windowState_ = TWindowState::wsMaximized;
+        else if (s == u"wsMinimized"_s) windowState_ = TWindowState::wsMinimized;
         else context.BadValue(name, value);
-    } else if (name == "BorderStyle") {
+    } else if (name == u"BorderStyle"_s) {
         const QString s = context.String(name, value);
-        if (s == "bsSizeable") SetBorderStyle(TFormBorderStyle::bsSizeable);
-        else if (s == "bsNone") SetBorderStyle(TFormBorderStyle::bsNone);
+        if (s == u"bsSizeable"_s) SetBorderStyle(TFormBorderStyle::bsSizeable);
+        else if (s == u"bsNone"_s) SetBorderStyle(TFormBorderStyle::bsNone);
         else context.BadValue(name, value);
-    } else if (name == "BorderIcons") {
+    } else if (name == u"BorderIcons"_s) {
         if (!value.isArray())
             context.BadValue(name, value);
         TBorderIcons icons;
         for (const QJsonValue& item : value.toArray()) {
             const QString s = context.String(name, item);
-            if (s == "biSystemMenu") icons |= TBorderIcon::biSystemMenu;
-            else if (s == "biMinimize") icons |= TBorderIcon::biMinimize;
-            else if (s == "biMaximize") icons |= TBorderIcon::biMaximize;
+            if (s == u"biSystemMenu"_s) icons |= TBorderIcon::biSystemMenu;
+            else if (s == u"biMinimize"_s) icons |= TBorderIcon::biMinimize;
+            else if (s == u"biMaximize"_s) icons |= TBorderIcon::biMaximize;
             else context.BadValue(name, item);
         }
         SetBorderIcons(icons);
-    } else if (name == "Position") {
+    } else if (name == u"Position"_s) {
         const QString s = context.String(name, value);
-        if (s == "poDesigned") position_ = TPosition::poDesigned;
-        else if (s == "poScreenCenter") position_ = TPosition::poScreenCenter;
+        if (s == u"poDesigned"_s) position_ = TPosition::poDesigned;
+        else if (s == u"poScreenCenter"_s) position_ = TPosition::poScreenCenter;
         else context.BadValue(name, value);
     } else return false;
     return true;

@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+using namespace Qt::StringLiterals;
+
 TImage::TImage(TComponent* owner) : QWidget(nullptr), TControl(owner, this)
 {
     setFocusPolicy(Qt::NoFocus);
@@ -39,7 +41,7 @@ void TImage::mouseMoveEvent(QMouseEvent* event)
 
 bool TImage::ReadProperty(const QString& name, const QJsonValue& value, LayoutContext& context)
 {
-    if (name == "Picture") {
+    if (name == u"Picture"_s) {
         // Only a picture stored with the program: a layout does not reach into the file system.
         const QString path = context.String(name, value);
         if (!path.startsWith(QStringLiteral(":/")))
@@ -48,7 +50,7 @@ bool TImage::ReadProperty(const QString& name, const QJsonValue& value, LayoutCo
         if (picture.isNull())
             context.Fail(QStringLiteral("Picture names %1, where no readable picture is stored").arg(path));
         SetPicture(picture);
-    } else if (name == "Center") SetCenter(context.Bool(name, value));
+    } else if (name == u"Center"_s) SetCenter(context.Bool(name, value));
     else return TControl::ReadProperty(name, value, context);
     return true;
 }

@@ -6,6 +6,8 @@
 #include <QFontMetrics>
 #include <QJsonValue>
 
+using namespace Qt::StringLiterals;
+
 TLabel::TLabel(TComponent* owner) : QLabel(nullptr), TControl(owner, this)
 {
     setTextFormat(Qt::PlainText);
@@ -64,8 +66,8 @@ void TLabel::mouseMoveEvent(QMouseEvent* event)
 
 bool TLabel::ReadProperty(const QString& name, const QJsonValue& value, LayoutContext& context)
 {
-    if (name == "Caption") SetCaption(context.String(name, value));
-    else if (name == "AutoSize") SetAutoSize(context.Bool(name, value));
+    if (name == u"Caption"_s) SetCaption(context.String(name, value));
+    else if (name == u"AutoSize"_s) SetAutoSize(context.Bool(name, value));
     else return TControl::ReadProperty(name, value, context);
     return true;
 }

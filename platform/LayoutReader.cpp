@@ -22,6 +22,8 @@
 #include <functional>
 #include <map>
 
+using namespace Qt::StringLiterals;
+
 LayoutContext::LayoutContext(QString layoutName, TForm& form, const TClassInfo& info)
     : layoutName_(std::move(layoutName)), form_(form), info_(info)
 {
@@ -80,10 +82,10 @@ TFont LayoutContext::Font(const QString& property, const QJsonValue& value)
     const QJsonObject o = value.toObject();
     for (auto it = o.begin(); it != o.end(); ++it) {
         const QString key = property + '.' + it.key();
-        if (it.key() == "Color") font.Color = Color(key, it.value());
-        else if (it.key() == "Height") font.Height = Int(key, it.value());
-        else if (it.key() == "Name") font.Name = String(key, it.value());
-        else if (it.key() == "Style") {
+        if (it.key() == u"Color"_s) font.Color = Color(key, it.value());
+        else if (it.key() == u"Height"_s) font.Height = Int(key, it.value());
+        else if (it.key() == u"Name"_s) font.Name = String(key, it.value());
+        else if (it.key() == u"Style"_s) {
             if (!it.value().isArray())
                 BadValue(key, it.value());
             for (const QJsonValue& s : it.value().toArray()) {
@@ -137,7 +139,7 @@ const std::map<QString, Factory>& ControlClasses()
     return classes;
 }
 
-bool Structural(const QString& key) { return key == "object" || key == "class" || key == "controls"; }
+bool Structural(const QString& key) { return key == u"object"_s || key == u"class"_s || key == u"controls"_s; }
 
 class Reader {
 public:
