@@ -178,7 +178,7 @@ void AddStartup(const QJsonObject& root, std::vector<Row>& rows)
     rows.push_back(RatioRow("Peak resident memory (MiB)", Median(Samples(trocelo, "peak_rss_kib")) / 1024,
                             Median(Samples(bare, "peak_rss_kib")) / 1024, 1.15, 1));
     const double idle = Median(Samples(trocelo, "idle_cpu_ms"));
-    const int idleSeconds = root.value("idle_ms").toInt() / 1000;
+    const double idleSeconds = root.value("idle_ms").toDouble() / 1000;
     rows.push_back({QStringLiteral("CPU in %1 s idle, story window shown (ms)").arg(idleSeconds), Number(idle, 2),
                     Number(Median(Samples(bare, "idle_cpu_ms")), 2), "", "< 10 ms",
                     std::isnan(idle) ? QStringLiteral("n/a") : idle < 10 ? QStringLiteral("met") : QStringLiteral("MISSED")});

@@ -53,12 +53,14 @@ bool WaitExposed(QWidget* window)
     return window->windowHandle() && window->windowHandle()->isExposed();
 }
 
-// Delivers one pointer motion to the widget, as the window system's event would arrive.
-void MoveOver(QWidget* widget)
+// Delivers one pointer motion to the widget, as the window system's event would arrive, and lets
+// Qt repaint what changed. Kept out of line so a profiler can single it out.
+[[gnu::noinline]] void MoveOverAndRepaint(QWidget* widget)
 {
     const QPointF at = QRectF(widget->rect()).center();
     QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(widget, &move);
+    QApplication::processEvents();
 }
 
 QFont PixelFont(const char* family, int pixels, bool bold = false)
@@ -275,8 +277,7 @@ void MouseMoveTrocelo(benchmark::State& state)
     }
     PaintCounter counter(shown.form->Button3);
     for (auto _ : state) {
-        MoveOver(shown.form->Button3);
-        QApplication::processEvents();
+        MoveOverAndRepaint(shown.form->Button3);
     }
     state.counters["paints"] = benchmark::Counter(counter.paints, benchmark::Counter::kAvgIterations);
 }
@@ -291,8 +292,7 @@ void MouseMoveBare(benchmark::State& state)
     }
     PaintCounter counter(nicolau);
     for (auto _ : state) {
-        MoveOver(nicolau);
-        QApplication::processEvents();
+        MoveOverAndRepaint(nicolau);
     }
     state.counters["paints"] = benchmark::Counter(counter.paints, benchmark::Counter::kAvgIterations);
 }
