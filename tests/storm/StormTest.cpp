@@ -436,7 +436,7 @@ const char* LineOf(const TFormTrocelo& f, const TButton* b)
 class Storm {
 public:
     Storm(std::uint64_t seed, long long events, bool trace)
-        : seed_(seed), rng_(seed), events_(events), trace_(trace), popups_([this](int lo, int hi) { return Uniform(lo, hi); })
+        : rng_(seed), events_(events), trace_(trace), popups_([this](int lo, int hi) { return Uniform(lo, hi); })
     {
     }
 
@@ -927,7 +927,6 @@ private:
         return std::nullopt;
     }
 
-    std::uint64_t seed_;
     Rng rng_;
     long long events_;
     bool trace_;
