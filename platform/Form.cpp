@@ -97,6 +97,8 @@ void TForm::ApplyPlacement()
     // The window system tells the frame only once the window is on the screen, and a window
     // manager may change it after it has told the new state: the bounds hold once a report of
     // the window's geometry confirms them (SettlePlacement).
+    if (!settling_ || m != placedWith_)
+        sameFrameRetries_ = 0;
     placementPending_ = borderStyle_ != TFormBorderStyle::bsNone;
     placedWith_ = m;
 }
@@ -112,10 +114,16 @@ void TForm::SettlePlacement()
         placementPending_ = false;
         return;
     }
-    // Applied once more for each frame the window system tells, never twice for the same one:
-    // no tug of war with a window manager that places the window otherwise.
-    if (m != placedWith_)
-        ApplyPlacement();
+    // Applied again for each frame the window system tells. A report of an earlier request may
+    // still come in after the last one was made, so the same frame gets a few more tries, and no
+    // more: no tug of war with a window manager that places the window otherwise.
+    if (m == placedWith_ && sameFrameRetries_ >= MaxSameFrameRetries)
+        return;
+    if (m == placedWith_)
+        ++sameFrameRetries_;
+    settling_ = true;
+    ApplyPlacement();
+    settling_ = false;
 }
 
 // Until the window is first shown, Qt has not laid out the client area inside it.

@@ -130,6 +130,9 @@ private:
     // were last applied with.
     bool placementPending_ = false;
     QMargins placedWith_;
+    bool settling_ = false;
+    int sameFrameRetries_ = 0;
+    static constexpr int MaxSameFrameRetries = 3;
     bool updatingRange_ = false;
     bool rangeDirty_ = false;
 
