@@ -249,8 +249,9 @@ void TForm::SelectNext(bool forward, bool checkTabStop)
 void TForm::Show()
 {
     if (!shownOnce_) {
-        // With its native window made, the platform can tell the frame, and the outer bounds
-        // (also those a maximized window is restored to) come out right.
+        // Where the platform knows the frame as soon as the native window exists, the outer
+        // bounds (also those a maximized window is restored to) come out right at once; a window
+        // manager tells it only later, and SettlePlacement applies them again then.
         create();
         ApplyPlacement();
     }
