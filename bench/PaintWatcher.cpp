@@ -106,6 +106,16 @@ void PaintWatcher::Handle()
         t.info.height = c.height;
         XSelectInput(dpy_, c.window, StructureNotifyMask);
         t.damage = XDamageCreate(dpy_, c.window, XDamageReportNonEmpty);
+        // Should the window have been mapped before the server took our selection, its map
+        // notice never comes: take the map state as it is now.
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(dpy_, c.window, &attributes) && attributes.map_state != IsUnmapped) {
+            t.ours = OwnedByFollowed(c.window);
+            if (t.ours) {
+                t.info.mappedAt = now;
+                t.mapOrder = mapCount_++;
+            }
+        }
         windows_[c.window] = t;
         return;
     }
