@@ -78,7 +78,7 @@ QMargins TForm::FrameMargins() const
 
 void TForm::ApplyPlacement()
 {
-    if (isVisible() && windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
+    if (isVisible() && !InNormalState())
         return;
     const QMargins m = FrameMargins();
     if (clientSize_.isValid())
@@ -103,9 +103,20 @@ void TForm::ApplyPlacement()
     placedWith_ = m;
 }
 
+bool TForm::InNormalState() const
+{
+    // The widget's state and the native window's can differ for a moment while a change is on
+    // its way; the outer bounds are only placed when both are normal.
+    constexpr auto placed = Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen;
+    if (windowState() & placed)
+        return false;
+    const QWindow* window = windowHandle();
+    return !window || !(window->windowStates() & placed);
+}
+
 void TForm::SettlePlacement()
 {
-    if (!placementPending_ || !isVisible() || windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
+    if (!placementPending_ || !isVisible() || !InNormalState())
         return;
     const QMargins m = FrameMargins();
     if (m.isNull())

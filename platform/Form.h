@@ -113,6 +113,7 @@ private:
     void UpdateScrollRange();
     void ApplyPlacement();
     void SettlePlacement();
+    bool InNormalState() const;
     void ApplyWindowFlags();
     QMargins FrameMargins() const;
 
