@@ -35,7 +35,7 @@ TForm::TForm(TComponent* owner) : QAbstractScrollArea(nullptr), TWinControl(owne
     KeyboardRules::Install();
     FrameExtents::Watch([](QWidget* window) {
         if (auto* form = dynamic_cast<TForm*>(window))
-            form->SettlePlacement();
+            form->FrameTold();
     });
 }
 
@@ -53,16 +53,23 @@ void TForm::ReadLayout(const TClassInfo& info)
 QString TForm::Caption() const { return windowTitle(); }
 void TForm::SetCaption(const QString& caption) { setWindowTitle(caption); }
 
-// Shown, the window reports what the window system has made of it; hidden, the bounds it will take.
-int TForm::Left() const { return isVisible() ? frameGeometry().x() : placement_.x(); }
-int TForm::Top() const { return isVisible() ? frameGeometry().y() : placement_.y(); }
-int TForm::Width() const { return isVisible() ? frameGeometry().width() : placement_.width(); }
-int TForm::Height() const { return isVisible() ? frameGeometry().height() : placement_.height(); }
+// Shown, the window reports where the window system has put it, with the frame as the window
+// manager tells it now (Qt's own frame geometry may still hold the frame of another state);
+// hidden, the bounds it will take.
+int TForm::Left() const { return isVisible() ? geometry().marginsAdded(FrameMargins()).x() : placement_.Bounds().x(); }
+int TForm::Top() const { return isVisible() ? geometry().marginsAdded(FrameMargins()).y() : placement_.Bounds().y(); }
+int TForm::Width() const { return isVisible() ? geometry().marginsAdded(FrameMargins()).width() : placement_.Bounds().width(); }
+int TForm::Height() const { return isVisible() ? geometry().marginsAdded(FrameMargins()).height() : placement_.Bounds().height(); }
 
 void TForm::SetBounds(int left, int top, int width, int height)
 {
-    placement_ = QRect(left, top, std::max(0, width), std::max(0, height));
-    ApplyPlacement();
+    if (const auto request = placement_.SetBounds(QRect(left, top, width, height))) {
+        Place(request);
+        return;
+    }
+    // Until the window is shown its frame is unknown: the client area takes the whole size.
+    resize(placement_.Bounds().size());
+    AlignControls();
 }
 
 QMargins TForm::FrameMargins() const
@@ -76,65 +83,63 @@ QMargins TForm::FrameMargins() const
     return {};
 }
 
-void TForm::ApplyPlacement()
+void TForm::Place(const std::optional<WindowPlacement::Request>& request)
 {
-    if (isVisible() && !InNormalState())
+    if (!request)
         return;
-    const QMargins m = FrameMargins();
-    if (clientSize_.isValid())
-        placement_.setSize(clientSize_ + QSize(m.left() + m.right(), m.top() + m.bottom()));
-    const QSize client(std::max(0, placement_.width() - m.left() - m.right()),
-                       std::max(0, placement_.height() - m.top() - m.bottom()));
-    if (m.isNull()) {
-        resize(client);
-        move(placement_.topLeft());
+    const QRect client = request->Client();
+    if (request->frame.isNull()) {
+        // No frame known: the window's own top-left is the outer one, wherever the window
+        // manager then puts its frame.
+        resize(client.size());
+        move(request->outer.topLeft());
     } else {
         // The client area's own place: Qt would work out a frame position with the margins it
         // last read, which may be those of another state.
-        setGeometry(QRect(placement_.topLeft() + QPoint(m.left(), m.top()), client));
+        setGeometry(client);
     }
-    AlignControls();
-    // The window system tells the frame only once the window is on the screen, and a window
-    // manager may change it after it has told the new state: the bounds hold once a report of
-    // the window's geometry confirms them (SettlePlacement).
-    if (!settling_ || m != placedWith_)
-        sameFrameRetries_ = 0;
-    placementPending_ = borderStyle_ != TFormBorderStyle::bsNone;
-    placedWith_ = m;
+}
+
+void TForm::FrameTold()
+{
+    if (borderStyle_ == TFormBorderStyle::bsNone || !isVisible())
+        return;
+    placement_.StateChanged(InNormalState());
+    Place(placement_.FrameTold(FrameMargins()));
+}
+
+WindowPlacement::FrameAtShow TForm::FrameBeforeMap(QMargins& frame) const
+{
+    using enum WindowPlacement::FrameAtShow;
+    if (borderStyle_ == TFormBorderStyle::bsNone)
+        return None;
+    if (QGuiApplication::platformName() == u"xcb"_s) {
+        if (!FrameExtents::WindowManagerRunning())
+            return None;
+        if (FrameExtents::CanTellBeforeMap()) {
+            // A window manager answers at once; one that does not within the bound is treated as
+            // one that cannot tell.
+            if (const auto told = FrameExtents::AskBeforeMap(*this, std::chrono::milliseconds(1000))) {
+                frame = *told;
+                return Told;
+            }
+        }
+        return Unknown;
+    }
+    // Elsewhere the platform knows the frame as soon as the native window exists, or never.
+    frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    return frame.isNull() ? None : Told;
 }
 
 bool TForm::InNormalState() const
 {
     // The widget's state and the native window's can differ for a moment while a change is on
-    // its way; the outer bounds are only placed when both are normal.
+    // its way; the window counts as normal only when both are.
     constexpr auto placed = Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen;
     if (windowState() & placed)
         return false;
     const QWindow* window = windowHandle();
     return !window || !(window->windowStates() & placed);
-}
-
-void TForm::SettlePlacement()
-{
-    if (!placementPending_ || !isVisible() || !InNormalState())
-        return;
-    const QMargins m = FrameMargins();
-    if (m.isNull())
-        return;
-    if (geometry().marginsAdded(m) == placement_) {
-        placementPending_ = false;
-        return;
-    }
-    // Applied again for each frame the window system tells. A report of an earlier request may
-    // still come in after the last one was made, so the same frame gets a few more tries, and no
-    // more: no tug of war with a window manager that places the window otherwise.
-    if (m == placedWith_ && sameFrameRetries_ >= MaxSameFrameRetries)
-        return;
-    if (m == placedWith_)
-        ++sameFrameRetries_;
-    settling_ = true;
-    ApplyPlacement();
-    settling_ = false;
 }
 
 // Until the window is first shown, Qt has not laid out the client area inside it.
@@ -143,9 +148,15 @@ int TForm::ClientHeight() const { return isVisible() ? viewport()->height() : he
 
 void TForm::SetClientSize(int width, int height)
 {
-    // Kept until the window is first shown, when the frame around it is known.
-    clientSize_ = QSize(std::max(0, width), std::max(0, height));
-    ApplyPlacement();
+    // Kept until the window is shown, when the frame around it is known.
+    const QSize client(std::max(0, width), std::max(0, height));
+    if (isVisible()) {
+        resize(client);
+        return;
+    }
+    placement_.KeepClientSize(client);
+    resize(client);
+    AlignControls();
 }
 
 TWindowState TForm::WindowState() const
@@ -259,19 +270,19 @@ void TForm::SelectNext(bool forward, bool checkTabStop)
 
 void TForm::Show()
 {
-    if (!shownOnce_) {
-        // Where the platform knows the frame as soon as the native window exists, the outer
-        // bounds (also those a maximized window is restored to) come out right at once; a window
-        // manager tells it only later, and SettlePlacement applies them again then.
+    if (!placement_.Shown()) {
+        // Placed once for this showing, before the window is mapped: where the window manager
+        // tells the frame first, the window maps maximized with exactly its outer bounds as the
+        // geometry to restore to, and the window manager gives them back by itself.
         create();
-        ApplyPlacement();
-    }
-    if (!shownOnce_ && position_ == TPosition::poScreenCenter) {
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        const QRect whole = screen ? screen->geometry() : QRect();
-        placement_.moveTo(whole.x() + CentredOffset(whole.width(), placement_.width()),
-                          whole.y() + CentredOffset(whole.height(), placement_.height()));
-        ApplyPlacement();
+        QMargins frame;
+        const auto known = FrameBeforeMap(frame);
+        std::optional<QRect> centreOn;
+        if (position_ == TPosition::poScreenCenter)
+            if (const QScreen* screen = QGuiApplication::primaryScreen())
+                centreOn = screen->geometry();
+        Place(placement_.Showing(known, frame, windowState_ == TWindowState::wsNormal, centreOn));
+        AlignControls();
     }
     switch (windowState_) {
     case TWindowState::wsMaximized: showMaximized(); break;
@@ -282,7 +293,11 @@ void TForm::Show()
     activateWindow();
 }
 
-void TForm::Hide() { hide(); }
+void TForm::Hide()
+{
+    hide();
+    placement_.Hidden();
+}
 
 void TForm::Update()
 {
@@ -318,7 +333,6 @@ void TForm::showEvent(QShowEvent* event)
     if (shownOnce_)
         return;
     shownOnce_ = true;
-    clientSize_ = QSize();
     if (activeControl_ && activeControl_->CanFocus())
         activeControl_->Widget()->setFocus(Qt::ActiveWindowFocusReason);
     else
@@ -328,28 +342,9 @@ void TForm::showEvent(QShowEvent* event)
 void TForm::changeEvent(QEvent* event)
 {
     QAbstractScrollArea::changeEvent(event);
-    if (event->type() != QEvent::WindowStateChange)
-        return;
-    const auto old = static_cast<QWindowStateChangeEvent*>(event)->oldState();
-    const bool normal = !(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
-    // Restored from maximized: take the recorded outer bounds, measured with the frame as it is now
-    // (the window system may have kept the client size alone, or the size before the frame was known).
-    // Under a window manager that draws a maximized window without its borders the frame may
-    // still be the maximized one here; the window manager's report of the new frame follows.
-    if (normal && (old & Qt::WindowMaximized))
-        ApplyPlacement();
-}
-
-void TForm::moveEvent(QMoveEvent* event)
-{
-    QAbstractScrollArea::moveEvent(event);
-    SettlePlacement();
-}
-
-void TForm::resizeEvent(QResizeEvent* event)
-{
-    QAbstractScrollArea::resizeEvent(event);
-    SettlePlacement();
+    // Told, never answered: the window manager restores a window to the geometry it keeps.
+    if (event->type() == QEvent::WindowStateChange)
+        placement_.StateChanged(InNormalState());
 }
 
 bool TForm::viewportEvent(QEvent* event)
@@ -410,10 +405,10 @@ bool TForm::focusNextPrevChild(bool next)
 bool TForm::ReadProperty(const QString& name, const QJsonValue& value, LayoutContext& context)
 {
     if (name == u"Caption"_s) SetCaption(context.String(name, value));
-    else if (name == u"Left"_s) SetBounds(context.Int(name, value), placement_.y(), placement_.width(), placement_.height());
-    else if (name == u"Top"_s) SetBounds(placement_.x(), context.Int(name, value), placement_.width(), placement_.height());
-    else if (name == u"Width"_s) SetBounds(placement_.x(), placement_.y(), context.Int(name, value), placement_.height());
-    else if (name == u"Height"_s) SetBounds(placement_.x(), placement_.y(), placement_.width(), context.Int(name, value));
+    else if (name == u"Left"_s) SetLeft(context.Int(name, value));
+    else if (name == u"Top"_s) SetTop(context.Int(name, value));
+    else if (name == u"Width"_s) SetWidth(context.Int(name, value));
+    else if (name == u"Height"_s) SetHeight(context.Int(name, value));
     else if (name == u"ClientWidth"_s) context.RecordClientWidth(context.Int(name, value));
     else if (name == u"ClientHeight"_s) context.RecordClientHeight(context.Int(name, value));
     else if (name == u"Color"_s) SetColor(context.Color(name, value));

@@ -2,6 +2,7 @@
 
 #include "ClassInfo.h"
 #include "Control.h"
+#include "Placement.h"
 
 #include <QAbstractScrollArea>
 #include <QFlags>
@@ -61,13 +62,6 @@ public:
     void SetBorderIcons(TBorderIcons icons);
     TPosition Position() const { return position_; }
     void SetPosition(TPosition position) { position_ = position; }
-    // A centred window's offset along one side of the screen: the difference halved, truncated
-    // toward zero, and never less than 0, so a window larger than the screen keeps its top-left
-    // corner on it.
-    static constexpr int CentredOffset(int screenSize, int windowSize)
-    {
-        return std::max(0, (screenSize - windowSize) / 2);
-    }
     QColor Color() const;
     void SetColor(const QColor& color);
 
@@ -96,29 +90,28 @@ public:
     void ChildBoundsChanged(TControl* child) override;
     bool ReadProperty(const QString& name, const QJsonValue& value, LayoutContext& context) override;
 
-    // The outer bounds the window takes when it is neither maximized nor minimized.
-    QRect RestoreBounds() const { return placement_; }
+    // The outer bounds the program gives the window when it shows it; restored from maximized it
+    // takes them again, unless the user has moved or resized it since.
+    QRect RestoreBounds() const { return placement_.Bounds(); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     bool focusNextPrevChild(bool next) override;
 
 private:
     void UpdateScrollRange();
-    void ApplyPlacement();
-    void SettlePlacement();
+    void Place(const std::optional<WindowPlacement::Request>& request);
+    void FrameTold();
+    WindowPlacement::FrameAtShow FrameBeforeMap(QMargins& frame) const;
     bool InNormalState() const;
     void ApplyWindowFlags();
     QMargins FrameMargins() const;
 
-    QRect placement_{0, 0, 320, 240};
-    QSize clientSize_;
+    WindowPlacement placement_;
     TWindowState windowState_ = TWindowState::wsNormal;
     TFormBorderStyle borderStyle_ = TFormBorderStyle::bsSizeable;
     TBorderIcons borderIcons_ = TBorderIcon::biSystemMenu | TBorderIcon::biMinimize | TBorderIcon::biMaximize;
@@ -127,13 +120,6 @@ private:
     int textHeight_ = 0;
     TControl* activeControl_ = nullptr;
     bool shownOnce_ = false;
-    // The outer bounds wait to be confirmed by the window system, and the frame margins they
-    // were last applied with.
-    bool placementPending_ = false;
-    QMargins placedWith_;
-    bool settling_ = false;
-    int sameFrameRetries_ = 0;
-    static constexpr int MaxSameFrameRetries = 3;
     bool updatingRange_ = false;
     bool rangeDirty_ = false;
 

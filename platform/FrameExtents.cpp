@@ -3,9 +3,17 @@
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
+#include <QThread>
 #include <QWidget>
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
 #include <xcb/xcb.h>
 
 namespace {
@@ -16,19 +24,41 @@ xcb_connection_t* Connection()
     return x11 ? x11->connection() : nullptr;
 }
 
-xcb_atom_t ExtentsAtom(xcb_connection_t* c)
+xcb_window_t Root(xcb_connection_t* c) { return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root; }
+
+xcb_atom_t Atom(xcb_connection_t* c, const char* name)
 {
-    static xcb_atom_t atom = XCB_ATOM_NONE;
-    if (atom == XCB_ATOM_NONE) {
-        static const char name[] = "_NET_FRAME_EXTENTS";
-        xcb_intern_atom_reply_t* reply
-            = xcb_intern_atom_reply(c, xcb_intern_atom(c, false, sizeof name - 1, name), nullptr);
-        if (reply) {
-            atom = reply->atom;
-            std::free(reply);
-        }
-    }
+    static std::map<std::string, xcb_atom_t> known;
+    if (const auto it = known.find(name); it != known.end())
+        return it->second;
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, false, uint16_t(std::strlen(name)), name), nullptr), &std::free);
+    const xcb_atom_t atom = reply ? reply->atom : XCB_ATOM_NONE;
+    if (atom != XCB_ATOM_NONE)
+        known.emplace(name, atom);
     return atom;
+}
+
+// A property of 32-bit items of one type; nothing if the window lacks it or holds another type.
+std::optional<std::vector<quint32>> Property(xcb_connection_t* c, xcb_window_t window, const char* name,
+                                             xcb_atom_t type, uint32_t maxItems)
+{
+    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(c, xcb_get_property(c, false, window, Atom(c, name), type, 0, maxItems), nullptr),
+        &std::free);
+    if (!reply || reply->type != type || reply->format != 32)
+        return std::nullopt;
+    const auto* items = static_cast<const quint32*>(xcb_get_property_value(reply.get()));
+    return std::vector<quint32>(items, items + xcb_get_property_value_length(reply.get()) / 4);
+}
+
+std::optional<QMargins> Extents(xcb_connection_t* c, xcb_window_t window)
+{
+    const auto v = Property(c, window, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL, 4);
+    if (!v || v->size() != 4)
+        return std::nullopt;
+    // left, right, top, bottom
+    return QMargins(int((*v)[0]), int((*v)[2]), int((*v)[1]), int((*v)[3]));
 }
 
 class Watcher : public QAbstractNativeEventFilter {
@@ -44,7 +74,7 @@ public:
             return false;
         const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
         xcb_connection_t* c = Connection();
-        if (!c || notify->atom != ExtentsAtom(c))
+        if (!c || notify->atom != Atom(c, "_NET_FRAME_EXTENTS"))
             return false;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->internalWinId() == notify->window)
@@ -66,16 +96,61 @@ std::optional<QMargins> Current(const QWidget& window)
     const WId id = window.internalWinId();
     if (!c || !id)
         return std::nullopt;
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        c, xcb_get_property(c, false, xcb_window_t(id), ExtentsAtom(c), XCB_ATOM_CARDINAL, 0, 4), nullptr);
-    std::optional<QMargins> margins;
-    if (reply && reply->type == XCB_ATOM_CARDINAL && reply->format == 32 && xcb_get_property_value_length(reply) == 16) {
-        // left, right, top, bottom
-        const auto* v = static_cast<const quint32*>(xcb_get_property_value(reply));
-        margins = QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3]));
+    return Extents(c, xcb_window_t(id));
+}
+
+bool WindowManagerRunning()
+{
+    xcb_connection_t* c = Connection();
+    if (!c)
+        return false;
+    // An EWMH window manager names a window of its own on the root, which names itself again.
+    if (const auto check = Property(c, Root(c), "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW, 1); check && !check->empty()) {
+        const auto self = Property(c, (*check)[0], "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW, 1);
+        if (self && !self->empty() && (*self)[0] == (*check)[0])
+            return true;
     }
-    std::free(reply);
-    return margins;
+    // Any other owns the screen's manager selection.
+    const std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, Atom(c, "WM_S0")), nullptr), &std::free);
+    return owner && owner->owner != XCB_WINDOW_NONE;
+}
+
+bool CanTellBeforeMap()
+{
+    xcb_connection_t* c = Connection();
+    if (!c)
+        return false;
+    const auto supported = Property(c, Root(c), "_NET_SUPPORTED", XCB_ATOM_ATOM, 4096);
+    const xcb_atom_t request = Atom(c, "_NET_REQUEST_FRAME_EXTENTS");
+    return supported && std::find(supported->begin(), supported->end(), request) != supported->end();
+}
+
+std::optional<QMargins> AskBeforeMap(const QWidget& window, std::chrono::milliseconds bound)
+{
+    xcb_connection_t* c = Connection();
+    const auto id = xcb_window_t(window.internalWinId());
+    if (!c || !id)
+        return std::nullopt;
+    // The answer is the window's own property; one left from an earlier showing is no answer.
+    xcb_delete_property(c, id, Atom(c, "_NET_FRAME_EXTENTS"));
+    xcb_client_message_event_t request{};
+    request.response_type = XCB_CLIENT_MESSAGE;
+    request.format = 32;
+    request.window = id;
+    request.type = Atom(c, "_NET_REQUEST_FRAME_EXTENTS");
+    xcb_send_event(c, false, Root(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&request));
+    xcb_flush(c);
+    // Read straight from the server, so that no event is handled before the window is shown.
+    const QDeadlineTimer deadline(bound);
+    while (true) {
+        if (auto told = Extents(c, id))
+            return told;
+        if (deadline.hasExpired())
+            return std::nullopt;
+        QThread::usleep(500);
+    }
 }
 
 void Watch(std::function<void(QWidget*)> changed)

@@ -18,7 +18,7 @@ class ScreenCentre : public testing::TestWithParam<CentreCase> {};
 TEST_P(ScreenCentre, PlacesTheWindowInTheMiddle)
 {
     const auto& c = GetParam();
-    EXPECT_EQ(TForm::CentredOffset(c.screen, c.window), c.offset);
+    EXPECT_EQ(WindowPlacement::CentredOffset(c.screen, c.window), c.offset);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScreenCentre,

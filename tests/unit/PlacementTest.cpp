@@ -1,0 +1,186 @@
+#include "Placement.h"
+
+#include <gtest/gtest.h>
+#include <ostream>
+#include <string>
+#include <variant>
+#include <vector>
+
+// What the window system tells about one window, step by step, and what the program asks of it
+// in answer. After the one placement of a showing the answer is always nothing: a window
+// manager's reports (frames, states) and the user's moves never make the program move the window.
+
+namespace {
+
+using Request = WindowPlacement::Request;
+using enum WindowPlacement::FrameAtShow;
+
+// The story window's laid-out outer bounds, and frames as window managers draw them.
+const QRect Laid(-1, 207, 799, 534);
+const QMargins Framed(4, 23, 4, 4);      // left, top, right, bottom in the normal state
+const QMargins Borderless(0, 23, 0, 0); // a maximized window drawn without its borders
+const QMargins Themed(6, 28, 6, 6);     // the user changes the theme while the window is up
+const QRect Screen(0, 0, 1280, 1024);
+
+struct Show {
+    WindowPlacement::FrameAtShow known;
+    QMargins frame;
+    bool normal;
+    std::optional<QRect> centreOn = {};
+};
+struct FrameTold {
+    QMargins frame;
+};
+struct Maximized {};
+struct Restored {};
+struct SetBounds {
+    QRect outer;
+};
+struct Hidden {};
+using Event = std::variant<Show, FrameTold, Maximized, Restored, SetBounds, Hidden>;
+
+struct Step {
+    Event event;
+    std::optional<Request> asked; // what the program asks of the window system in answer
+};
+
+struct Sequence {
+    std::string name;
+    QRect laid;
+    QSize keptClient; // a layout that records its client size instead of the outer one
+    std::vector<Step> steps;
+};
+
+std::ostream& operator<<(std::ostream& out, const Sequence& s) { return out << s.name; }
+
+std::string Describe(const std::optional<Request>& r)
+{
+    if (!r)
+        return "nothing";
+    const QRect& o = r->outer;
+    const QMargins& f = r->frame;
+    return "outer " + std::to_string(o.x()) + "," + std::to_string(o.y()) + " " + std::to_string(o.width()) + "x"
+           + std::to_string(o.height()) + " with frame " + std::to_string(f.left()) + "," + std::to_string(f.top())
+           + "," + std::to_string(f.right()) + "," + std::to_string(f.bottom());
+}
+
+std::optional<Request> Feed(WindowPlacement& p, const Event& e)
+{
+    struct Visitor {
+        WindowPlacement& p;
+        std::optional<Request> operator()(const Show& s) { return p.Showing(s.known, s.frame, s.normal, s.centreOn); }
+        std::optional<Request> operator()(const FrameTold& f) { return p.FrameTold(f.frame); }
+        std::optional<Request> operator()(Maximized) { p.StateChanged(false); return std::nullopt; }
+        std::optional<Request> operator()(Restored) { p.StateChanged(true); return std::nullopt; }
+        std::optional<Request> operator()(const SetBounds& s) { return p.SetBounds(s.outer); }
+        std::optional<Request> operator()(Hidden) { p.Hidden(); return std::nullopt; }
+    };
+    return std::visit(Visitor{p}, e);
+}
+
+const std::vector<Sequence> sequences = {
+    {"FrameToldBeforeTheMapPlacesOnceAndNeverAgain", Laid, {}, {
+        {Show{Told, Framed, false}, Request{Laid, Framed}},
+        {FrameTold{Borderless}, {}},
+        {Restored{}, {}},
+        {FrameTold{Framed}, {}},
+        {Maximized{}, {}},
+        {FrameTold{Borderless}, {}},
+        {Restored{}, {}},
+        {FrameTold{Framed}, {}},
+    }},
+    {"FrameToldAfterTheMapPlacesOnceItsNormalFrameIsKnown", Laid, {}, {
+        // Mapped maximized with the outer bounds as the client area: the frame is not known yet.
+        {Show{Unknown, {}, false}, Request{Laid, {}}},
+        // The maximized window's frame is not the one it will be restored with.
+        {FrameTold{Borderless}, {}},
+        {Restored{}, {}},
+        {FrameTold{Framed}, Request{Laid, Framed}},
+        {Maximized{}, {}},
+        {FrameTold{Borderless}, {}},
+        {Restored{}, {}},
+        {FrameTold{Framed}, {}},
+    }},
+    {"ShownNormalTheFirstFrameToldPlacesAndALaterOneDoesNot", Laid, {}, {
+        {Show{Unknown, {}, true}, Request{Laid, {}}},
+        {FrameTold{Framed}, Request{Laid, Framed}},
+        {FrameTold{Themed}, {}},
+        {FrameTold{Framed}, {}},
+    }},
+    {"AFrameChangeWhileMaximizedAsksNothing", Laid, {}, {
+        {Show{Told, Framed, false}, Request{Laid, Framed}},
+        {FrameTold{Themed}, {}},
+        {Restored{}, {}},
+        {FrameTold{Themed}, {}},
+    }},
+    {"NoWindowManagerNoFrameTheWindowIsItsOuterBounds", Laid, {}, {
+        {Show{None, {}, false}, Request{Laid, {}}},
+        {Restored{}, {}},
+        {Maximized{}, {}},
+        {Restored{}, {}},
+    }},
+    {"AFrameToldAsNoneAfterTheMapLeavesTheWindowAsPlaced", Laid, {}, {
+        {Show{Unknown, {}, true}, Request{Laid, {}}},
+        {FrameTold{{}}, {}},
+        {FrameTold{Framed}, {}},
+    }},
+    {"TheProgramsOwnBoundsAreCarriedOutInAnyState", Laid, {}, {
+        {Show{Told, Framed, false}, Request{Laid, Framed}},
+        {SetBounds{QRect(10, 20, 300, 200)}, Request{QRect(10, 20, 300, 200), Framed}},
+        {Restored{}, {}},
+        {FrameTold{Themed}, {}},
+        {SetBounds{QRect(5, 6, 400, 300)}, Request{QRect(5, 6, 400, 300), Themed}},
+        {SetBounds{QRect(5, 6, -4, -1)}, Request{QRect(5, 6, 0, 0), Themed}},
+    }},
+    {"ShownAgainAfterBeingHiddenItIsPlacedAgain", Laid, {}, {
+        {Show{Told, Framed, true}, Request{Laid, Framed}},
+        {FrameTold{Themed}, {}},
+        {Hidden{}, {}},
+        {FrameTold{Framed}, {}},
+        {Show{Unknown, {}, true}, Request{Laid, {}}},
+        {FrameTold{Framed}, Request{Laid, Framed}},
+    }},
+    // The splash window: a client size kept, centred on the whole screen, which its own
+    // top-left (201, 202) never reaches.
+    {"ABorderlessWindowIsCentredByItsClientSize", QRect(201, 202, 320, 240), QSize(484, 188), {
+        {Show{None, {}, true, Screen}, Request{QRect(398, 418, 484, 188), {}}},
+        {FrameTold{{}}, {}},
+    }},
+    {"AFramedWindowIsCentredByItsOuterSize", QRect(201, 202, 320, 240), QSize(484, 188), {
+        {Show{Told, Framed, true, Screen}, Request{QRect(394, 404, 492, 215), Framed}},
+    }},
+    {"AKeptClientSizeStaysWhenTheFrameIsToldLate", QRect(201, 202, 320, 240), QSize(484, 188), {
+        {Show{Unknown, {}, true}, Request{QRect(201, 202, 484, 188), {}}},
+        {FrameTold{Framed}, Request{QRect(201, 202, 492, 215), Framed}},
+    }},
+    {"AWindowLargerThanTheScreenKeepsItsCornerOnIt", QRect(50, 50, 1500, 1100), {}, {
+        {Show{None, {}, true, Screen}, Request{QRect(0, 0, 1500, 1100), {}}},
+    }},
+};
+
+class PlacementSequence : public testing::TestWithParam<Sequence> {};
+
+TEST_P(PlacementSequence, AsksOnlyForItsOnePlacement)
+{
+    const Sequence& s = GetParam();
+    WindowPlacement placement;
+    placement.SetBounds(s.laid);
+    placement.KeepClientSize(s.keptClient);
+    for (size_t i = 0; i < s.steps.size(); ++i) {
+        SCOPED_TRACE("step " + std::to_string(i + 1));
+        const auto asked = Feed(placement, s.steps[i].event);
+        EXPECT_EQ(Describe(asked), Describe(s.steps[i].asked));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Placement, PlacementSequence, testing::ValuesIn(sequences),
+                         [](const testing::TestParamInfo<Sequence>& info) { return info.param.name; });
+
+TEST(PlacementRequest, TheClientAreaIsWhatTheFrameLeaves)
+{
+    EXPECT_EQ((Request{Laid, Framed}.Client()), QRect(3, 230, 791, 507));
+    EXPECT_EQ((Request{Laid, {}}.Client()), Laid);
+    EXPECT_EQ((Request{QRect(0, 0, 5, 10), Framed}.Client().size()), QSize(0, 0));
+}
+
+} // namespace
