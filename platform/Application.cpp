@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
+#include <QScreen>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -15,10 +16,60 @@
 TApplication* Application = nullptr;
 
 namespace {
-// QApplication keeps references to these for its whole life.
+// QApplication keeps references to these for its whole life: the program's name and, unless the
+// user has named a platform to Qt, the window systems to try.
+constexpr int MinimumDepth = 15;
 int qtArgc = 1;
 QByteArray qtProgramName;
-char* qtArgv[] = {nullptr, nullptr};
+QByteArray qtPlatformOption = "-platform";
+QByteArray qtPlatforms;
+char* qtArgv[] = {nullptr, nullptr, nullptr, nullptr};
+
+// X11 wherever an X display is reachable, XWayland on a Wayland desktop too: a Wayland client
+// cannot place its windows, so the splash window would not be centred nor the story window
+// restored to its bounds. Wayland only where it is the only display. A platform the user has
+// named to Qt stays theirs.
+struct PlatformChoice {
+    QByteArray platforms; // as Qt takes them: names separated by ';', tried in order
+    bool usersOwn = false;
+};
+
+PlatformChoice ChoosePlatform()
+{
+    if (const QByteArray named = qgetenv("QT_QPA_PLATFORM"); !named.isEmpty())
+        return {named, true};
+    QByteArrayList tried;
+    if (!qgetenv("DISPLAY").isEmpty() || qgetenv("WAYLAND_DISPLAY").isEmpty())
+        tried << "xcb";
+    if (!qgetenv("WAYLAND_DISPLAY").isEmpty())
+        tried << "wayland";
+    return {tried.join(';'), false};
+}
+
+// What the no-display line says of each platform tried.
+QByteArray Described(const QByteArray& platform)
+{
+    if (platform == "xcb") {
+        const QByteArray display = qgetenv("DISPLAY");
+        return display.isEmpty() ? "X11 with DISPLAY unset" : "X11 on " + display;
+    }
+    if (platform.startsWith("wayland")) {
+        const QByteArray display = qgetenv("WAYLAND_DISPLAY");
+        return "Wayland on " + (display.isEmpty() ? QByteArray("wayland-0") : display);
+    }
+    return platform;
+}
+
+PlatformChoice platformChoice;
+
+QByteArray ProgramName() { return QFileInfo(QString::fromLocal8Bit(qtProgramName)).fileName().toLocal8Bit(); }
+
+[[noreturn]] void Refuse(const QByteArray& why)
+{
+    std::fprintf(stderr, "%s: %s\n", ProgramName().constData(), why.constData());
+    std::fflush(stderr);
+    std::_Exit(1);
+}
 
 // Qt's own application object, with one addition: an error that an event handler lets escape is
 // shown in a box, and the message loop goes on.
@@ -50,12 +101,14 @@ std::vector<HeldMessage> heldMessages;
 void StartingMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
     if (type == QtFatalMsg) {
-        const QByteArray display = qgetenv("DISPLAY");
-        std::fprintf(stderr, "%s: cannot open the display%s\n",
-                     QFileInfo(QString::fromLocal8Bit(qtProgramName)).fileName().toLocal8Bit().constData(),
-                     display.isEmpty() ? " (DISPLAY is not set)" : QByteArray(" " + display).constData());
-        std::fflush(stderr);
-        std::_Exit(1);
+        if (!platformChoice.usersOwn && qgetenv("DISPLAY").isEmpty() && qgetenv("WAYLAND_DISPLAY").isEmpty())
+            Refuse("cannot open a display (DISPLAY and WAYLAND_DISPLAY are not set)");
+        QByteArrayList tried;
+        for (const QByteArray& platform : platformChoice.platforms.split(';'))
+            if (!platform.isEmpty())
+                tried << Described(platform);
+        Refuse("cannot open a display (tried " + tried.join(", then ")
+               + (platformChoice.usersOwn ? ", as QT_QPA_PLATFORM asks)" : ")"));
     }
     heldMessages.push_back({type, context.category ? QByteArray(context.category) : QByteArray(), text});
 }
@@ -78,12 +131,23 @@ TApplication::TApplication(const QString& programPath) : TComponent(nullptr)
 {
     qtProgramName = programPath.toLocal8Bit();
     qtArgv[0] = qtProgramName.data();
+    platformChoice = ChoosePlatform();
+    if (!platformChoice.usersOwn) {
+        qtPlatforms = platformChoice.platforms;
+        qtArgv[1] = qtPlatformOption.data();
+        qtArgv[2] = qtPlatforms.data();
+        qtArgc = 3;
+    }
     // The layouts scale themselves by the screen's density (LayoutReader); Qt's own scaling would
     // scale them a second time, and make a window's pixels differ from the screen's.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     const QtMessageHandler usual = qInstallMessageHandler(StartingMessageHandler);
     qt_ = std::make_unique<LoopApplication>(qtArgc, qtArgv);
     qInstallMessageHandler(usual);
+    // A display of fewer colours than that takes no painting: the windows would show black.
+    if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && screen->depth() < MinimumDepth)
+        Refuse("cannot draw on a display of " + QByteArray::number(screen->depth()) + " bits per pixel (it needs "
+               + QByteArray::number(MinimumDepth) + " or more)");
     PassOnHeldMessages();
     QApplication::setQuitOnLastWindowClosed(false);
     ClassicLook::Apply();

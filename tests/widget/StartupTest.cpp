@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -156,41 +157,61 @@ QString UnusedDisplay()
 
 struct NoDisplayCase {
     const char* name;
-    bool displaySet;
+    const char* qtPlatform; // QT_QPA_PLATFORM as the user set it, or nothing
+    bool displaySet;        // DISPLAY names an X display that is not there
+    const char* wayland;    // WAYLAND_DISPLAY, or nothing
     QStringList args;
+    const char* line; // "%1" stands for DISPLAY
 };
 
 void PrintTo(const NoDisplayCase& c, std::ostream* os) { *os << c.name; }
 
 class NoDisplay : public testing::TestWithParam<NoDisplayCase> {};
 
-// The real program with no display to open: one line on standard error and exit code 1, not an
-// abort. Qt's own options on the command line do not reach Qt, so "-platform offscreen" cannot
-// put the program on another platform.
+// The real program with no display to open: one line on standard error that says what was tried,
+// and exit code 1, not an abort. Qt's own options on the command line do not reach Qt, so
+// "-platform offscreen" cannot put the program on another platform.
 TEST_P(NoDisplay, EndsTheProgramWithOneLineAndExitCode1)
 {
     const NoDisplayCase& c = GetParam();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.remove("WAYLAND_DISPLAY");
+    env.remove("QT_QPA_PLATFORM");
+    if (c.qtPlatform)
+        env.insert("QT_QPA_PLATFORM", c.qtPlatform);
     const QString display = UnusedDisplay();
     if (c.displaySet)
         env.insert("DISPLAY", display);
     else
         env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    if (c.wayland)
+        env.insert("WAYLAND_DISPLAY", c.wayland);
+    // A private runtime folder, where no Wayland compositor listens.
+    QTemporaryDir runtime;
+    env.insert("XDG_RUNTIME_DIR", runtime.path());
     const Outcome o = Start(TROCELO_PROGRAM, c.args, env);
     EXPECT_EQ(o.status, QProcess::NormalExit);
     EXPECT_EQ(o.exitCode, 1);
-    const QString line = c.displaySet ? "trocelo: cannot open the display " + display
-                                      : "trocelo: cannot open the display (DISPLAY is not set)";
-    EXPECT_EQ(Text(o.err), line.toStdString()) << Shown(o);
+    EXPECT_EQ(Text(o.err), QString::fromUtf8(c.line).arg(display).toStdString()) << Shown(o);
     EXPECT_TRUE(o.out.isEmpty()) << Shown(o);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, NoDisplay,
-                         testing::Values(NoDisplayCase{"DisplayUnset", false, {}},
-                                         NoDisplayCase{"DisplayNotThere", true, {}},
-                                         NoDisplayCase{"QtOptionsIgnored", false, {"-platform", "offscreen"}}));
+INSTANTIATE_TEST_SUITE_P(Cases, NoDisplay, testing::Values(
+    NoDisplayCase{"NothingSet", nullptr, false, nullptr, {},
+                  "trocelo: cannot open a display (DISPLAY and WAYLAND_DISPLAY are not set)"},
+    NoDisplayCase{"DisplayNotThere", nullptr, true, nullptr, {},
+                  "trocelo: cannot open a display (tried X11 on %1)"},
+    NoDisplayCase{"X11FirstThenWayland", nullptr, true, "wayland-trocelo", {},
+                  "trocelo: cannot open a display (tried X11 on %1, then Wayland on wayland-trocelo)"},
+    NoDisplayCase{"WaylandAlone", nullptr, false, "wayland-trocelo", {},
+                  "trocelo: cannot open a display (tried Wayland on wayland-trocelo)"},
+    NoDisplayCase{"TheUsersPlatformWithDisplayUnset", "xcb", false, nullptr, {},
+                  "trocelo: cannot open a display (tried X11 with DISPLAY unset, as QT_QPA_PLATFORM asks)"},
+    NoDisplayCase{"TheUsersPlatformStaysTheirs", "wayland", true, "wayland-trocelo", {},
+                  "trocelo: cannot open a display (tried Wayland on wayland-trocelo, as QT_QPA_PLATFORM asks)"},
+    NoDisplayCase{"QtOptionsIgnored", "xcb", false, nullptr, {"-platform", "offscreen"},
+                  "trocelo: cannot open a display (tried X11 with DISPLAY unset, as QT_QPA_PLATFORM asks)"}),
+    [](const testing::TestParamInfo<NoDisplayCase>& info) { return std::string(info.param.name); });
 
 // In-process: the boxes themselves, and errors stopped on their way out of event handling.
 class ErrorBoxes : public testing::Test {
