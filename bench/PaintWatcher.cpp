@@ -1,4 +1,5 @@
 #include "PaintWatcher.h"
+#include "XProperty.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -61,18 +62,7 @@ void PaintWatcher::Follow(pid_t pid)
 
 bool PaintWatcher::OwnedByFollowed(unsigned long window)
 {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    bool ours = false;
-    if (XGetWindowProperty(dpy_, window, pidAtom_, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data)
-            == Success
-        && data && count == 1 && format == 32)
-        ours = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid_;
-    if (data)
-        XFree(data);
-    return ours;
+    return static_cast<pid_t>(XProperty::Single(dpy_, window, pidAtom_, XA_CARDINAL)) == pid_;
 }
 
 void PaintWatcher::Handle()

@@ -1,36 +1,25 @@
-// Start-up on a real X server: trocelo against a bare Qt program, run alternately on a private
-// Xvfb desktop with openbox. For each run: exec to the first paint of the first window as the X
+// Start-up on a real X server: trocelo against a bare Qt program, run alternately on the private
+// desktop the desktop tests run on (Xvfb with openbox unless told). For each run: exec to the first paint of the first window as the X
 // server sees it, (trocelo) the splash's unmap to the story window's first paint, peak resident
 // memory, and the CPU time used while the last window idles. Writes every sample as JSON.
 //
 //   bench_startup --trocelo PATH --baseline PATH [--runs 11] [--warmup 1] [--idle-ms 5000]
-//                 [--out FILE] [--logs DIR]
+//                 [--out FILE] [--logs DIR] [--wm openbox|xfwm4|fluxbox|none]
 #include "PaintWatcher.h"
-#include "XDesktop.h"
+#include "XSession.h"
 
-#include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <ctime>
-#include <fcntl.h>
 #include <fstream>
 #include <iostream>
 #include <numeric>
-#include <poll.h>
-#include <spawn.h>
+#include <csignal>
 #include <sstream>
 #include <stdexcept>
 #include <string>
-#include <sys/resource.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -42,6 +31,7 @@ struct Options {
     int idleMs = 5000;
     std::string out;
     std::string logs = "/tmp";
+    WindowManager windowManager = DefaultWindowManager();
 };
 
 struct Program {
@@ -73,50 +63,15 @@ double CpuSeconds(pid_t pid)
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
-std::vector<char*> ChildEnvironment(const std::string& display, std::vector<std::string>& storage)
-{
-    storage.clear();
-    for (char** e = environ; *e; ++e) {
-        const std::string entry = *e;
-        if (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("QT_QPA_PLATFORM=", 0) == 0
-            || entry.rfind("WAYLAND_DISPLAY=", 0) == 0)
-            continue;
-        storage.push_back(entry);
-    }
-    storage.push_back("DISPLAY=" + display);
-    storage.push_back("QT_QPA_PLATFORM=xcb");
-    std::vector<char*> env;
-    for (auto& s : storage)
-        env.push_back(s.data());
-    env.push_back(nullptr);
-    return env;
-}
-
-Sample RunOnce(PaintWatcher& watcher, const std::string& display, const Program& program, int idleMs,
+Sample RunOnce(PaintWatcher& watcher, const XSession& desktop, const Program& program, int idleMs,
                const std::string& logPath)
 {
     Sample sample;
-    std::vector<std::string> envStorage;
-    std::vector<char*> env = ChildEnvironment(display, envStorage);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    char* argv[] = {const_cast<char*>(program.path.c_str()), nullptr};
-
-    pid_t pid = -1;
     const double exec = PaintWatcher::Now();
-    const int spawned = posix_spawn(&pid, program.path.c_str(), &actions, nullptr, argv, env.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        sample.failure = "cannot start " + program.path + ": " + std::strerror(spawned);
-        return sample;
-    }
-    ChildProcesses::Add(pid);
+    const auto process = desktop.Launch({program.path}, {}, logPath, logPath);
+    const pid_t pid = process->Pid();
     watcher.Follow(pid);
-    const int exited = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    const int exited = process->ExitFd();
 
     auto mapped = [&] { return watcher.Mapped(); };
     const bool firstPainted = watcher.PumpUntil(exec + 60, [&] {
@@ -170,20 +125,16 @@ Sample RunOnce(PaintWatcher& watcher, const std::string& display, const Program&
     }
 
     // A closed main window ends the program; one that does not end is ended.
-    pollfd p{exited, POLLIN, 0};
-    if (exited < 0 || poll(&p, 1, 10000) <= 0) {
-        kill(pid, SIGKILL);
+    auto status = process->Wait(std::chrono::seconds(10));
+    if (!status) {
+        process->Signal(SIGKILL);
+        status = process->Wait(std::chrono::seconds(10));
         if (sample.failure.empty())
             sample.failure = "did not end when its window was closed";
     }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    ChildProcesses::Remove(pid);
-    if (exited >= 0)
-        close(exited);
-    sample.peakRssKib = usage.ru_maxrss;
-    sample.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    sample.peakRssKib = process->PeakRssKib();
+    if (status)
+        sample.exitCode = WIFEXITED(*status) ? WEXITSTATUS(*status) : 128 + WTERMSIG(*status);
     return sample;
 }
 
@@ -239,11 +190,18 @@ Options Parse(int argc, char** argv)
         else if (a == "--idle-ms") o.idleMs = std::stoi(value());
         else if (a == "--out") o.out = value();
         else if (a == "--logs") o.logs = value();
+        else if (a == "--wm") {
+            const std::string name = value();
+            const auto wm = WindowManagerNamed(name);
+            if (!wm)
+                throw std::runtime_error("no window manager called " + name);
+            o.windowManager = *wm;
+        }
         else throw std::runtime_error("unknown option " + a);
     }
     if (o.trocelo.empty() || o.baseline.empty())
         throw std::runtime_error("usage: bench_startup --trocelo PATH --baseline PATH [--runs N] [--warmup N] "
-                                 "[--idle-ms MS] [--out FILE] [--logs DIR]");
+                                 "[--idle-ms MS] [--out FILE] [--logs DIR] [--wm NAME]");
     if (o.runs < 1 || o.warmup < 0 || o.idleMs < 0)
         throw std::runtime_error("--runs must be at least 1, --warmup and --idle-ms not negative");
     return o;
@@ -258,16 +216,20 @@ int main(int argc, char** argv)
         const std::vector<Program> programs{{"bare", options.baseline, false}, {"trocelo", options.trocelo, true}};
         std::vector<std::vector<Sample>> results(programs.size());
 
-        ChildProcesses::EndAllOnSignal();
-        XDesktop desktop;
-        PaintWatcher watcher(desktop.Display());
-        std::cerr << "start-up: desktop on " << desktop.Display() << ", " << options.warmup << " warm-up and "
+        // The desktop and the programs on it end with this process, however it ends (Process).
+        XSession::Options desktopOptions;
+        desktopOptions.windowManager = options.windowManager;
+        desktopOptions.logDir = options.logs;
+        const XSession desktop(desktopOptions);
+        PaintWatcher watcher(desktop.DisplayName());
+        std::cerr << "start-up: desktop on " << desktop.DisplayName() << " with " << NameOf(options.windowManager)
+                  << ", " << options.warmup << " warm-up and "
                   << options.runs << " measured runs of each program, alternately\n";
         bool failed = false;
         for (int round = 0; round < options.warmup + options.runs; ++round) {
             for (size_t p = 0; p < programs.size(); ++p) {
                 const std::string log = options.logs + "/startup-" + programs[p].name + ".log";
-                Sample s = RunOnce(watcher, desktop.Display(), programs[p], options.idleMs, log);
+                Sample s = RunOnce(watcher, desktop, programs[p], options.idleMs, log);
                 std::fprintf(stderr, "  %-8s %s first paint %7.1f ms", programs[p].name.c_str(),
                              round < options.warmup ? "warm-up " : "", s.firstPaintMs);
                 if (programs[p].twoWindows)

@@ -1,4 +1,5 @@
 #include "Desktop.h"
+#include "XProperty.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +12,9 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fcntl.h>
-#include <poll.h>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -43,116 +41,30 @@ Desktop::Desktop(Options options)
 {
     XSetErrorHandler(IgnoreXErrors);
     outputDir_ = TestOutputDir();
-    StartServer(options.dpi);
-    if (options.dpi != 96) {
-        // Qt and the window manager take the density of fonts from the Xft.dpi resource.
-        const std::string resources = "Xft.dpi:\t" + std::to_string(options.dpi) + "\n";
-        XChangeProperty(x_, DefaultRootWindow(x_), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(resources.data()), int(resources.size()));
-    }
+    XSession::Options session;
+    session.windowManager = options.windowManager;
+    session.width = ScreenWidth;
+    session.height = ScreenHeight;
+    session.depth = options.depth;
+    session.dpi = options.dpi;
+    session.logDir = outputDir_;
+    session_ = std::make_unique<XSession>(session);
+    x_ = XOpenDisplay(DisplayName().c_str());
+    if (!x_)
+        throw std::runtime_error("cannot connect to the desktop on " + DisplayName());
     XSelectInput(x_, DefaultRootWindow(x_), SubstructureNotifyMask);
     XSync(x_, False);
-    StartWindowManager();
 }
 
 Desktop::~Desktop()
 {
-    windowManager_.reset();
     if (x_)
         XCloseDisplay(x_);
-    server_.reset();
-}
-
-void Desktop::StartServer(int dpi)
-{
-    // Display numbers well above the ones people and scripts name by habit (:0, :1, :99), so
-    // that no stray client of someone else's finds this server; the server's lock decides which
-    // of them is free, and -displayfd tells when it is ready.
-    for (int attempt = 0; attempt < 40 && !x_; ++attempt) {
-        const int candidate = 300 + int((unsigned(getpid()) * 31u + unsigned(attempt) * 977u) % 30000u);
-        int fds[2];
-        if (pipe2(fds, O_CLOEXEC) != 0)
-            throw std::runtime_error("pipe failed");
-        Process::Options o;
-        o.argv = {XVFB_PATH, ":" + std::to_string(candidate), "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                  "1280x1024x24", "-dpi", std::to_string(dpi), "-nolisten", "tcp", "-noreset"};
-        o.env = EnvironmentWithout({});
-        o.stderrPath = outputDir_ + "/xvfb.log";
-        o.keepFd = fds[1];
-        server_ = std::make_unique<Process>(o);
-        close(fds[1]);
-
-        // The server writes its display number once it is ready for clients; it ends at once
-        // if the number is taken.
-        std::string number;
-        const auto end = std::chrono::steady_clock::now() + 20s;
-        while (number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < end) {
-            pollfd p{fds[0], POLLIN, 0};
-            if (poll(&p, 1, 100) <= 0) {
-                if (!server_->Running())
-                    break;
-                continue;
-            }
-            char buffer[32];
-            const ssize_t n = read(fds[0], buffer, sizeof buffer);
-            if (n <= 0)
-                break;
-            number.append(buffer, size_t(n));
-        }
-        close(fds[0]);
-        if (number.find('\n') == std::string::npos) {
-            server_.reset();
-            continue;
-        }
-        number.erase(number.find('\n'));
-        displayName_ = ":" + number;
-        x_ = XOpenDisplay(displayName_.c_str());
-    }
-    if (!x_)
-        throw std::runtime_error("could not start Xvfb (see " + outputDir_ + "/xvfb.log)");
-}
-
-void Desktop::StartWindowManager()
-{
-    Process::Options o;
-    o.argv = {OPENBOX_PATH, "--sm-disable", "--config-file", "/etc/xdg/openbox/rc.xml"};
-    o.env = EnvironmentWithout({"DISPLAY"});
-    o.env.push_back("DISPLAY=" + displayName_);
-    o.stdoutPath = outputDir_ + "/openbox.log";
-    o.stderrPath = outputDir_ + "/openbox.log";
-    windowManager_ = std::make_unique<Process>(o);
-
-    // Ready once it has put up its check window on the root (EWMH).
-    const unsigned long check = Intern("_NET_SUPPORTING_WM_CHECK");
-    const bool ready = WaitUntil([&] {
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        const bool found = XGetWindowProperty(x_, DefaultRootWindow(x_), check, 0, 1, False, XA_WINDOW, &type,
-                                              &format, &count, &after, &data) == Success
-                           && count == 1;
-        if (data)
-            XFree(data);
-        return found;
-    }, 20s);
-    if (!ready)
-        throw std::runtime_error("openbox did not start (see " + outputDir_ + "/openbox.log)");
 }
 
 std::unique_ptr<Process> Desktop::Launch(const std::string& program, const std::vector<std::string>& extraEnv)
 {
-    Process::Options o;
-    o.argv = {program};
-    // The program meets the desktop as a user's session gives it: no platform or scaling
-    // overrides left over from the test's own environment.
-    o.env = EnvironmentWithout({"DISPLAY", "WAYLAND_DISPLAY", "QT_*", "XDG_SESSION_TYPE"});
-    o.env.push_back("DISPLAY=" + displayName_);
-    for (const auto& e : extraEnv)
-        o.env.push_back(e);
-    o.stdoutPath = outputDir_ + "/trocelo.stdout";
-    o.stderrPath = outputDir_ + "/trocelo.stderr";
-    auto process = std::make_unique<Process>(o);
+    auto process = session_->Launch({program}, extraEnv, outputDir_ + "/trocelo.stdout", outputDir_ + "/trocelo.stderr");
     ownerPid_ = process->Pid();
     return process;
 }
@@ -163,16 +75,7 @@ unsigned long Desktop::Intern(const char* name) { return XInternAtom(x_, name, F
 
 std::string Desktop::Name(XWindowId window)
 {
-    std::string name;
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(x_, window, Intern("_NET_WM_NAME"), 0, 1024, False, Intern("UTF8_STRING"), &type, &format,
-                           &count, &after, &data) == Success && data && count > 0)
-        name.assign(reinterpret_cast<char*>(data), count);
-    if (data)
-        XFree(data);
+    std::string name = XProperty::Text(x_, window, Intern("_NET_WM_NAME"), Intern("UTF8_STRING")).value_or("");
     if (name.empty()) {
         char* plain = nullptr;
         if (XFetchName(x_, window, &plain) && plain) {
@@ -185,17 +88,7 @@ std::string Desktop::Name(XWindowId window)
 
 long Desktop::WindowPid(XWindowId window)
 {
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    long pid = 0;
-    if (XGetWindowProperty(x_, window, Intern("_NET_WM_PID"), 0, 1, False, XA_CARDINAL, &type, &format, &count,
-                           &after, &data) == Success && data && count == 1)
-        pid = *reinterpret_cast<const long*>(data);
-    if (data)
-        XFree(data);
-    return pid;
+    return long(XProperty::Single(x_, window, Intern("_NET_WM_PID"), XA_CARDINAL));
 }
 
 bool Desktop::Foreign(XWindowId window)
@@ -272,39 +165,20 @@ QRect Desktop::FrameRect(XWindowId window)
 
 std::optional<std::vector<long>> Desktop::FrameExtents(XWindowId window)
 {
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    std::optional<std::vector<long>> extents;
-    if (XGetWindowProperty(x_, window, Intern("_NET_FRAME_EXTENTS"), 0, 4, False, XA_CARDINAL, &type, &format, &count,
-                           &after, &data) == Success && data && count == 4) {
-        const long* v = reinterpret_cast<const long*>(data);
-        extents = std::vector<long>(v, v + 4);
-    }
-    if (data)
-        XFree(data);
-    return extents;
+    const auto items = XProperty::Items(x_, window, Intern("_NET_FRAME_EXTENTS"), XA_CARDINAL);
+    if (!items || items->size() != 4)
+        return std::nullopt;
+    return std::vector<long>(items->begin(), items->end());
 }
 
 std::vector<std::string> Desktop::NetWmState(XWindowId window)
 {
     std::vector<std::string> names;
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(x_, window, Intern("_NET_WM_STATE"), 0, 64, False, XA_ATOM, &type, &format, &count, &after,
-                           &data) == Success && data) {
-        const ::Atom* atoms = reinterpret_cast<const ::Atom*>(data);
-        for (unsigned long i = 0; i < count; ++i)
-            if (char* n = XGetAtomName(x_, atoms[i])) {
-                names.emplace_back(n);
-                XFree(n);
-            }
-    }
-    if (data)
-        XFree(data);
+    for (const unsigned long atom : XProperty::Items(x_, window, Intern("_NET_WM_STATE"), XA_ATOM).value_or(std::vector<unsigned long>{}))
+        if (char* n = XGetAtomName(x_, atom)) {
+            names.emplace_back(n);
+            XFree(n);
+        }
     return names;
 }
 

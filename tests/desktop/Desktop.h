@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Process.h"
+#include "XSession.h"
 
 #include <QImage>
 #include <QPoint>
@@ -28,15 +29,17 @@ struct WindowEvent {
     std::string name; // the window's name as last known (empty if it never had one)
 };
 
-// A private desktop for one test: an Xvfb server (1280x1024, 24 bits, on a display number the
-// server picks itself) with openbox managing its windows, and a connection of our own to it,
-// through which the test looks at windows and pixels and sends input with XTEST. The server and
-// the window manager are ended by their process ids when the desktop goes.
+// A private desktop for one test (see XSession: Xvfb, 1280x1024, 24 bits unless told, on a
+// display number the server picks itself, with openbox unless told managing its windows), and a
+// connection of our own to it, through which the test looks at windows and pixels and sends input
+// with XTEST. The server's and the window manager's logs go to the test's output folder.
 class Desktop {
 public:
     struct Options {
         // The density the screen reports, to the X server and as Xft.dpi.
         int dpi = 96;
+        WindowManager windowManager = DefaultWindowManager();
+        int depth = 24;
     };
 
     static constexpr int ScreenWidth = 1280;
@@ -48,7 +51,8 @@ public:
     Desktop(const Desktop&) = delete;
     Desktop& operator=(const Desktop&) = delete;
 
-    const std::string& DisplayName() const { return displayName_; }
+    const std::string& DisplayName() const { return session_->DisplayName(); }
+    WindowManager Manager() const { return session_->Settings().windowManager; }
     // The folder for this test's screenshots and logs (under the build folder).
     const std::string& OutputDir() const { return outputDir_; }
 
@@ -104,8 +108,6 @@ public:
     bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds bound);
 
 private:
-    void StartServer(int dpi);
-    void StartWindowManager();
     unsigned long Intern(const char* name);
     void SendWmMessage(XWindowId window, const char* type, std::vector<long> data);
     void Watch(XWindowId window);
@@ -115,11 +117,9 @@ private:
     // A window of some other process than the program launched here.
     bool Foreign(XWindowId window);
 
-    _XDisplay* x_ = nullptr;
-    std::string displayName_;
     std::string outputDir_;
-    std::unique_ptr<Process> server_;
-    std::unique_ptr<Process> windowManager_;
+    std::unique_ptr<XSession> session_;
+    _XDisplay* x_ = nullptr;
     std::vector<WindowEvent> events_;
     long ownerPid_ = 0;
     std::vector<std::pair<XWindowId, std::string>> names_;

@@ -1,12 +1,14 @@
-"""A private X server with a window manager for the tests that run the real program.
+"""The private desktop the checks that run the real program meet it on.
 
-Each session has a display number of its own, so tests can run side by side; both processes are
-ended by their ids however the test ends.
+The desktop itself (Xvfb, the window manager, waiting until it manages the screen) is started by
+with-desktop, the launcher built from the same code as the desktop tests' own; run a check as
+
+    build/tests/support/with-desktop [--wm NAME] -- python3 check_....py ...
+
+(ctest does). This module only finds that desktop and talks to it with the X clients.
 """
 import os
-import select
 import subprocess
-import tempfile
 import time
 
 
@@ -34,81 +36,20 @@ def end(process, grace=5):
 
 
 class XSession:
-    """Xvfb 1280x1024x24 and openbox; `env` is the environment to start programs in."""
+    """The desktop with-desktop started for this process; `env` is the environment to start
+    programs in. Refuses to run anywhere else (the user's own desktop, say)."""
 
-    def __init__(self, width=1280, height=1024):
-        self.size = f"{width}x{height}x24"
-        self.xvfb = self.wm = None
+    def __init__(self):
         self.env = dict(os.environ)
 
-    def _start_server(self, candidate):
-        """Starts Xvfb on :candidate; returns the display number once it serves, or None."""
-        read_end, write_end = os.pipe()
-        self.server_log = tempfile.TemporaryFile(mode="w+")
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", f":{candidate}", "-displayfd", str(write_end), "-screen", "0", self.size,
-             "-nolisten", "tcp", "-noreset"],
-            pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=self.server_log)
-        os.close(write_end)
-        # It writes the number and then a newline once it accepts clients, and ends at once if the
-        # number is taken. The newline has to be read too: a server whose pipe is closed before it
-        # has written it ends with a fatal error.
-        text = b""
-        deadline = time.monotonic() + 30
-        try:
-            while not text.endswith(b"\n") and time.monotonic() < deadline:
-                ready, _, _ = select.select([read_end], [], [], 0.5)
-                if ready:
-                    chunk = os.read(read_end, 32)
-                    if not chunk:
-                        break
-                    text += chunk
-        finally:
-            os.close(read_end)
-        number = text.decode().strip() if text.endswith(b"\n") else ""
-        if not number:
-            end(self.xvfb)
-            self.xvfb = None
-        return number or None
-
     def __enter__(self):
-        # Display numbers far from the ones people and scripts name by habit (:0, :1, :99), so that
-        # no stray client of someone else's lands on this server; the server's lock decides.
-        number = None
-        for attempt in range(40):
-            number = self._start_server(300 + (os.getpid() * 31 + attempt * 977) % 30000)
-            if number:
-                break
-        if not number:
-            raise RuntimeError("no Xvfb could be started on a free display")
-        self.env["DISPLAY"] = ":" + number
-        self.wm_log = tempfile.TemporaryFile(mode="w+")
-        self.wm = subprocess.Popen(["openbox"], env=self.env, stdout=self.wm_log, stderr=self.wm_log)
-        # openbox is ready once it has claimed the screen's window-manager selection.
-        def managed():
-            if self.wm.poll() is not None:
-                self.wm_log.seek(0)
-                self.server_log.seek(0)
-                server = "running" if self.xvfb.poll() is None else \
-                    f"ended with code {self.xvfb.returncode}: {self.server_log.read().strip()}"
-                raise RuntimeError(f"openbox ended with code {self.wm.returncode} on {self.env['DISPLAY']} "
-                                   f"(Xvfb {server}): {self.wm_log.read().strip()}")
-            return "window id" in self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"])
-
-        try:
-            poll(managed, 30, what="openbox to manage the screen")
-            # The first key typed through XTEST switches the server's keyboard to the XTEST device;
-            # openbox then takes its key bindings anew, and a chord typed meanwhile (Alt+F4) would
-            # reach the client instead. Type a harmless key now, before any program runs.
-            self.run(["xdotool", "key", "shift"])
-        except BaseException:
-            self.__exit__()
-            raise
+        display = self.env.get("TROCELO_DESKTOP_DISPLAY")
+        if not display or self.env.get("DISPLAY") != display:
+            raise RuntimeError("no private desktop: run this under with-desktop (see tests/integration/xsession.py)")
         return self
 
     def __exit__(self, *exc):
-        end(self.wm)
-        end(self.xvfb)
+        pass
 
     def run(self, argv):
         """Runs an X client to its end and returns its standard output ('' on failure)."""

@@ -2,12 +2,15 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -17,6 +20,7 @@ extern char** environ;
 Process::Process(const Options& options)
 {
     // Everything the child needs is prepared before fork: after it only async-signal-safe calls.
+    const std::string path = FindProgram(options.argv.at(0), options.env);
     std::vector<char*> argv;
     for (const auto& a : options.argv)
         argv.push_back(const_cast<char*>(a.c_str()));
@@ -25,11 +29,23 @@ Process::Process(const Options& options)
     for (const auto& e : options.env)
         envp.push_back(const_cast<char*>(e.c_str()));
     envp.push_back(nullptr);
-    const int out = open(options.stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    const int err = open(options.stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // -1: the child keeps this process's descriptor. One file named twice is opened once, so
+    // that the two streams do not write over each other.
+    auto openOutput = [](const std::string& file) {
+        return file.empty() ? -1 : open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    };
+    const int out = openOutput(options.stdoutPath);
+    const int err = options.stderrPath == options.stdoutPath ? out : openOutput(options.stderrPath);
     const int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
-    if (out < 0 || err < 0 || in < 0)
+    auto closeAll = [&] {
+        for (int fd : {out, err == out ? -1 : err, in})
+            if (fd >= 0)
+                close(fd);
+    };
+    if ((out < 0 && !options.stdoutPath.empty()) || (err < 0 && !options.stderrPath.empty()) || in < 0) {
+        closeAll();
         throw std::runtime_error("cannot open the output files of " + options.argv.at(0));
+    }
     const pid_t parent = getpid();
 
     pid_ = fork();
@@ -39,8 +55,10 @@ Process::Process(const Options& options)
             _exit(127);
         setpgid(0, 0);
         dup2(in, 0);
-        dup2(out, 1);
-        dup2(err, 2);
+        if (out >= 0)
+            dup2(out, 1);
+        if (err >= 0)
+            dup2(err, 2);
         if (options.keepFd >= 0) {
             const int flags = fcntl(options.keepFd, F_GETFD);
             fcntl(options.keepFd, F_SETFD, flags & ~FD_CLOEXEC);
@@ -48,26 +66,36 @@ Process::Process(const Options& options)
         sigset_t none;
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
-        execve(argv[0], argv.data(), envp.data());
+        execve(path.c_str(), argv.data(), envp.data());
         _exit(127);
     }
-    close(out);
-    close(err);
-    close(in);
+    closeAll();
     if (pid_ < 0)
         throw std::runtime_error(std::string("fork failed: ") + std::strerror(errno));
+    // Also here, so that the group exists before this process signals it.
+    setpgid(pid_, pid_);
+    exitFd_ = int(syscall(SYS_pidfd_open, pid_, 0));
 }
 
-Process::~Process() { Stop(); }
+Process::~Process()
+{
+    Stop();
+    if (exitFd_ >= 0)
+        close(exitFd_);
+}
 
 bool Process::Running()
 {
     if (status_)
         return false;
     int status = 0;
-    const pid_t r = waitpid(pid_, &status, WNOHANG);
+    rusage usage{};
+    const pid_t r = wait4(pid_, &status, WNOHANG, &usage);
     if (r == pid_) {
         status_ = status;
+        peakRssKib_ = usage.ru_maxrss;
+        // What it started in its group goes with it.
+        kill(-pid_, SIGKILL);
         return false;
     }
     return r == 0;
@@ -94,11 +122,11 @@ void Process::Stop(std::chrono::milliseconds grace)
 {
     if (pid_ <= 0 || !Running())
         return;
-    kill(pid_, SIGCONT);
-    kill(pid_, SIGTERM);
+    kill(-pid_, SIGCONT);
+    kill(-pid_, SIGTERM);
     if (Wait(grace))
         return;
-    kill(pid_, SIGKILL);
+    kill(-pid_, SIGKILL);
     Wait(std::chrono::milliseconds(5000));
 }
 
@@ -154,4 +182,24 @@ std::vector<std::string> EnvironmentWithout(const std::vector<std::string>& name
             env.push_back(entry);
     }
     return env;
+}
+
+std::string FindProgram(const std::string& program, const std::vector<std::string>& env)
+{
+    if (program.find('/') != std::string::npos)
+        return program;
+    std::string path;
+    for (const auto& e : env)
+        if (e.rfind("PATH=", 0) == 0)
+            path = e.substr(5);
+    if (path.empty())
+        if (const char* own = getenv("PATH"))
+            path = own;
+    std::stringstream folders(path);
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        const std::string candidate = (folder.empty() ? "." : folder) + "/" + program;
+        if (access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+    }
+    return program;
 }

@@ -1,0 +1,278 @@
+#include "XSession.h"
+#include "XProperty.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fcntl.h>
+#include <fstream>
+#include <poll.h>
+#include <stdexcept>
+#include <thread>
+#include <unistd.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Manager {
+    WindowManager id;
+    std::string_view name;
+    // ICCCM: it owns the screen's WM_S0 selection while it manages the screen (fluxbox does not).
+    bool ownsSelection;
+};
+
+constexpr Manager Managers[] = {
+    {WindowManager::Openbox, "openbox", true},
+    {WindowManager::Xfwm4, "xfwm4", true},
+    {WindowManager::Fluxbox, "fluxbox", false},
+    {WindowManager::Bare, "none", false},
+};
+
+const Manager& ManagerOf(WindowManager id)
+{
+    for (const auto& m : Managers)
+        if (m.id == id)
+            return m;
+    throw std::invalid_argument("unknown window manager");
+}
+
+// fluxbox's defaults, less what a test cannot use: the clock (the screen would change every
+// second) and the style's wallpaper (its setter is not installed and says so in a window).
+constexpr const char* FluxboxInit = "session.configVersion: 13\n"
+                                    "session.menuFile: /etc/X11/fluxbox/fluxbox-menu\n"
+                                    "session.keyFile: /etc/X11/fluxbox/keys\n"
+                                    "session.styleFile: /usr/share/fluxbox/styles/Squared_for_Debian\n"
+                                    "session.styleOverlay: ~/.fluxbox/overlay\n"
+                                    "session.screen0.toolbar.tools: prevworkspace, workspacename, nextworkspace, "
+                                    "iconbar, systemtray\n";
+constexpr const char* FluxboxOverlay = "background: none\n";
+
+void WriteFile(const std::filesystem::path& path, const char* text)
+{
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path) << text;
+}
+
+} // namespace
+
+std::string_view NameOf(WindowManager windowManager) { return ManagerOf(windowManager).name; }
+
+std::optional<WindowManager> WindowManagerNamed(std::string_view name)
+{
+    for (const auto& m : Managers)
+        if (m.name == name)
+            return m.id;
+    return std::nullopt;
+}
+
+WindowManager DefaultWindowManager()
+{
+    const char* named = std::getenv("TROCELO_DESKTOP_WM");
+    if (!named || !*named)
+        return WindowManager::Openbox;
+    if (const auto m = WindowManagerNamed(named))
+        return *m;
+    throw std::invalid_argument(std::string("TROCELO_DESKTOP_WM names no window manager we know: ") + named
+                                + " (openbox, xfwm4, fluxbox, none)");
+}
+
+XSession::XSession(Options options)
+    : options_(std::move(options))
+{
+    char folder[] = "/tmp/trocelo-desktop-XXXXXX";
+    if (!mkdtemp(folder))
+        throw std::runtime_error("cannot make a folder for the window manager");
+    home_ = folder;
+    try {
+        StartServer();
+        StartWindowManager();
+    } catch (...) {
+        windowManager_.reset();
+        server_.reset();
+        std::filesystem::remove_all(home_);
+        throw;
+    }
+}
+
+XSession::~XSession()
+{
+    // The server first: a window manager ends as soon as its connection goes (fluxbox takes no
+    // notice of SIGTERM until the server sends it something).
+    server_.reset();
+    windowManager_.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(home_, ignored);
+}
+
+std::string XSession::LogPath(const std::string& name) const
+{
+    return options_.logDir.empty() ? "/dev/null" : options_.logDir + "/" + name;
+}
+
+void XSession::StartServer()
+{
+    const std::string screen = std::to_string(options_.width) + "x" + std::to_string(options_.height) + "x"
+                               + std::to_string(options_.depth);
+    // Display numbers well above the ones people and scripts name by habit (:0, :1, :99), so
+    // that no stray client of someone else's finds this server; the server's lock decides which
+    // of them is free, and -displayfd tells when it is ready.
+    for (int attempt = 0; attempt < 40 && displayName_.empty(); ++attempt) {
+        const int candidate = 300 + int((unsigned(getpid()) * 31u + unsigned(attempt) * 977u) % 30000u);
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0)
+            throw std::runtime_error("pipe failed");
+        Process::Options o;
+        o.argv = {XVFB_PATH, ":" + std::to_string(candidate), "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                  screen, "-dpi", std::to_string(options_.dpi), "-nolisten", "tcp", "-noreset"};
+        o.env = EnvironmentWithout({});
+        o.stdoutPath = o.stderrPath = LogPath("xvfb.log");
+        o.keepFd = fds[1];
+        server_ = std::make_unique<Process>(o);
+        close(fds[1]);
+
+        // The server writes its display number and a newline once it is ready for clients (the
+        // newline must be read too: a server whose pipe closes before it is written ends); it
+        // ends at once if the number is taken.
+        std::string number;
+        const auto end = std::chrono::steady_clock::now() + 20s;
+        while (number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < end) {
+            pollfd p{fds[0], POLLIN, 0};
+            if (poll(&p, 1, 100) <= 0) {
+                if (!server_->Running())
+                    break;
+                continue;
+            }
+            char buffer[32];
+            const ssize_t n = read(fds[0], buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            number.append(buffer, size_t(n));
+        }
+        close(fds[0]);
+        if (number.find('\n') == std::string::npos) {
+            server_.reset();
+            continue;
+        }
+        number.erase(number.find('\n'));
+        displayName_ = ":" + number;
+    }
+    if (displayName_.empty())
+        throw std::runtime_error("could not start Xvfb (see " + LogPath("xvfb.log") + ")");
+}
+
+void XSession::StartWindowManager()
+{
+    Display* x = XOpenDisplay(displayName_.c_str());
+    if (!x)
+        throw std::runtime_error("cannot connect to the new server on " + displayName_);
+    struct Closer {
+        Display* x;
+        ~Closer() { XCloseDisplay(x); }
+    } closer{x};
+
+    if (options_.dpi != 96) {
+        // Qt and the window managers take the density of fonts from the Xft.dpi resource; the
+        // property stays on the root when this connection closes (the server runs -noreset).
+        const std::string resources = "Xft.dpi:\t" + std::to_string(options_.dpi) + "\n";
+        XChangeProperty(x, DefaultRootWindow(x), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(resources.data()), int(resources.size()));
+        XSync(x, False);
+    }
+
+    const Manager& manager = ManagerOf(options_.windowManager);
+    if (manager.id != WindowManager::Bare) {
+        Process::Options o;
+        switch (manager.id) {
+        case WindowManager::Openbox:
+            o.argv = {OPENBOX_PATH, "--sm-disable", "--config-file", "/etc/xdg/openbox/rc.xml"};
+            break;
+        case WindowManager::Xfwm4:
+            // Its settings come over a session bus (xfconf): a bus of its own, which ends with it.
+            // No compositing, so that what a grab of the root shows is what the windows drew.
+            o.argv = {DBUS_RUN_SESSION_PATH, "--", XFWM4_PATH, "--compositor=off", "--sm-client-disable"};
+            break;
+        case WindowManager::Fluxbox:
+            WriteFile(home_ + "/.fluxbox/init", FluxboxInit);
+            WriteFile(home_ + "/.fluxbox/overlay", FluxboxOverlay);
+            o.argv = {FLUXBOX_PATH, "-rc", home_ + "/.fluxbox/init"};
+            break;
+        case WindowManager::Bare:
+            break;
+        }
+        // A home of its own: none of the user's settings, and nothing written into theirs.
+        std::filesystem::create_directories(home_ + "/run");
+        std::filesystem::permissions(home_ + "/run", std::filesystem::perms::owner_all);
+        o.env = EnvironmentWithout(
+            {"DISPLAY", "WAYLAND_DISPLAY", "HOME", "XDG_*", "DBUS_SESSION_BUS_ADDRESS", "SESSION_MANAGER"});
+        for (std::string e : {"DISPLAY=" + displayName_, "HOME=" + home_, "XDG_CONFIG_HOME=" + home_ + "/.config",
+                              "XDG_CACHE_HOME=" + home_ + "/.cache", "XDG_DATA_HOME=" + home_ + "/.local/share",
+                              "XDG_RUNTIME_DIR=" + home_ + "/run"})
+            o.env.push_back(e);
+        o.stdoutPath = o.stderrPath = LogPath(std::string(manager.name) + ".log");
+        windowManager_ = std::make_unique<Process>(o);
+        WaitUntilManaged(x);
+    }
+
+    // The first key typed through XTEST switches the server's keyboard to the XTEST device; the
+    // window manager then takes its key bindings anew, and a chord typed meanwhile (Alt+F4) would
+    // reach the program instead. Type a harmless key now, before any program runs.
+    if (const KeyCode shift = XKeysymToKeycode(x, XK_Shift_L)) {
+        XTestFakeKeyEvent(x, shift, True, CurrentTime);
+        XTestFakeKeyEvent(x, shift, False, CurrentTime);
+    }
+    XSync(x, False);
+}
+
+void XSession::WaitUntilManaged(Display* x)
+{
+    const Manager& manager = ManagerOf(options_.windowManager);
+    const Window root = DefaultRootWindow(x);
+    const Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
+    const Atom supported = XInternAtom(x, "_NET_SUPPORTED", False);
+    const Atom selection = XInternAtom(x, "WM_S0", False);
+    // Managing: it has taken the screen (the WM_S0 selection, where it takes one) and told what
+    // it supports (EWMH: a check window that names itself, and the list a program reads when it
+    // starts). Each of the three does both only once it has the root's redirection.
+    auto managing = [&] {
+        if (manager.ownsSelection && XGetSelectionOwner(x, selection) == None)
+            return false;
+        const unsigned long window = XProperty::Single(x, root, check, XA_WINDOW);
+        if (!window || XProperty::Single(x, window, check, XA_WINDOW) != window)
+            return false;
+        const auto atoms = XProperty::Items(x, root, supported, XA_ATOM);
+        return atoms && !atoms->empty();
+    };
+    const auto end = std::chrono::steady_clock::now() + 30s;
+    while (!managing()) {
+        if (!windowManager_->Running() || std::chrono::steady_clock::now() > end)
+            throw std::runtime_error(std::string(manager.name) + " did not come to manage " + displayName_ + " (see "
+                                     + LogPath(std::string(manager.name) + ".log") + ")");
+        std::this_thread::sleep_for(20ms);
+    }
+}
+
+std::vector<std::string> XSession::ProgramEnvironment(const std::vector<std::string>& extra) const
+{
+    auto env = EnvironmentWithout({"DISPLAY", "WAYLAND_DISPLAY", "QT_*", "XDG_SESSION_TYPE"});
+    env.push_back("DISPLAY=" + displayName_);
+    env.insert(env.end(), extra.begin(), extra.end());
+    return env;
+}
+
+std::unique_ptr<Process> XSession::Launch(const std::vector<std::string>& argv,
+                                          const std::vector<std::string>& extraEnv, const std::string& stdoutPath,
+                                          const std::string& stderrPath) const
+{
+    Process::Options o;
+    o.argv = argv;
+    o.env = ProgramEnvironment(extraEnv);
+    o.stdoutPath = stdoutPath;
+    o.stderrPath = stderrPath;
+    return std::make_unique<Process>(o);
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "Process.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The window managers a private desktop can run, each with a configuration of its own (none of
+// the user's settings reach it).
+// Bare: the server alone, no window manager ("none").
+enum class WindowManager { Openbox, Xfwm4, Fluxbox, Bare };
+
+// "openbox", "xfwm4", "fluxbox", "none".
+std::string_view NameOf(WindowManager windowManager);
+std::optional<WindowManager> WindowManagerNamed(std::string_view name);
+// The one to use where none is named: openbox, unless TROCELO_DESKTOP_WM names another.
+WindowManager DefaultWindowManager();
+
+// A private X desktop: an Xvfb server on a display number the server picks itself, and a window
+// manager that manages its windows before any program is started on it. The desktop tests, the
+// start-up benchmark and (through with-desktop) the integration tests all run on this one.
+// Everything it started is ended by process id when it goes.
+struct _XDisplay;
+
+class XSession {
+public:
+    struct Options {
+        WindowManager windowManager = DefaultWindowManager();
+        int width = 1280;
+        int height = 1024;
+        // Bits per pixel of the screen; 24, or fewer for a display a program cannot draw on.
+        int depth = 24;
+        // The density the screen reports, to the X server and (when not 96) as Xft.dpi.
+        int dpi = 96;
+        // Where the server's and the window manager's output goes (xvfb.log, <manager>.log);
+        // empty: nowhere.
+        std::string logDir;
+    };
+
+    explicit XSession(Options options);
+    ~XSession();
+    XSession(const XSession&) = delete;
+    XSession& operator=(const XSession&) = delete;
+
+    // ":N", for DISPLAY.
+    const std::string& DisplayName() const { return displayName_; }
+    const Options& Settings() const { return options_; }
+
+    // The environment a program meets on this desktop, as a user's session gives it: this
+    // process's own, less any other display and the platform and scaling overrides, with DISPLAY
+    // naming this desktop; then `extra` ("NAME=value" each).
+    std::vector<std::string> ProgramEnvironment(const std::vector<std::string>& extra = {}) const;
+    // Starts a program on this desktop. Empty paths: the output goes where this process's goes.
+    std::unique_ptr<Process> Launch(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv = {},
+                                    const std::string& stdoutPath = "/dev/null",
+                                    const std::string& stderrPath = "/dev/null") const;
+
+private:
+    void StartServer();
+    void StartWindowManager();
+    void WaitUntilManaged(_XDisplay* x);
+    std::string LogPath(const std::string& name) const;
+
+    Options options_;
+    std::string displayName_;
+    // The window manager's home, with its configuration: a folder of its own, gone with it.
+    std::string home_;
+    std::unique_ptr<Process> server_;
+    std::unique_ptr<Process> windowManager_;
+};
