@@ -117,9 +117,9 @@ WindowPlacement::FrameAtShow TForm::FrameBeforeMap(QMargins& frame) const
         if (!FrameExtents::WindowManagerRunning())
             return None;
         if (FrameExtents::CanTellBeforeMap()) {
-            // A window manager answers at once; one that does not within the bound is treated as
-            // one that cannot tell.
-            if (const auto told = FrameExtents::AskBeforeMap(*this, std::chrono::milliseconds(1000))) {
+            // A window manager answers within milliseconds; one that lists the request but does
+            // not answer it (fluxbox 1.3) is treated as one that cannot tell.
+            if (const auto told = FrameExtents::AskBeforeMap(*this, std::chrono::milliseconds(200))) {
                 frame = *told;
                 return Told;
             }
@@ -342,9 +342,11 @@ void TForm::showEvent(QShowEvent* event)
 void TForm::changeEvent(QEvent* event)
 {
     QAbstractScrollArea::changeEvent(event);
-    // Told, never answered: the window manager restores a window to the geometry it keeps.
+    // Never answered with a move: the window manager restores a window to the geometry it
+    // keeps. Only a window still owed its placement takes it, once its normal frame is known:
+    // the window manager may have told that frame just before the new state.
     if (event->type() == QEvent::WindowStateChange)
-        placement_.StateChanged(InNormalState());
+        FrameTold();
 }
 
 bool TForm::viewportEvent(QEvent* event)

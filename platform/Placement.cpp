@@ -39,13 +39,12 @@ WindowPlacement::Request WindowPlacement::Showing(FrameAtShow known, const QMarg
 
 std::optional<WindowPlacement::Request> WindowPlacement::FrameTold(const QMargins& frame)
 {
-    const QMargins assumed = frame_;
     frame_ = frame;
     if (!shown_ || !owed_ || !normal_)
         return std::nullopt;
     owed_ = false;
     // Placed with no frame at the showing: the window stands right already if it has none.
-    if (frame == assumed)
+    if (frame.isNull())
         return std::nullopt;
     return RequestWith(frame);
 }

@@ -101,6 +101,17 @@ const std::vector<Sequence> sequences = {
         {Restored{}, {}},
         {FrameTold{Framed}, {}},
     }},
+    // A window manager that keeps the borders of a maximized window tells the normal frame
+    // while the window is still maximized, and nothing new once it is restored.
+    {"FrameToldWhileMaximizedPlacesOnTheRestore", Laid, {}, {
+        {Show{Unknown, {}, false}, Request{Laid, {}}},
+        {FrameTold{Framed}, {}},
+        {Restored{}, {}},
+        {FrameTold{Framed}, Request{Laid, Framed}},
+        {Maximized{}, {}},
+        {Restored{}, {}},
+        {FrameTold{Framed}, {}},
+    }},
     {"ShownNormalTheFirstFrameToldPlacesAndALaterOneDoesNot", Laid, {}, {
         {Show{Unknown, {}, true}, Request{Laid, {}}},
         {FrameTold{Framed}, Request{Laid, Framed}},
