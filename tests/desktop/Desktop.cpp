@@ -231,6 +231,20 @@ void Desktop::RequestMaximized(XWindowId window, bool maximized)
                    long(Intern("_NET_WM_STATE_MAXIMIZED_HORZ")), 2});
 }
 
+void Desktop::RequestMove(XWindowId window, QPoint topLeft)
+{
+    // North-west gravity, x and y given, source a pager.
+    SendWmMessage(window, "_NET_MOVERESIZE_WINDOW", {1 | (1 << 8) | (1 << 9) | (2 << 12), topLeft.x(), topLeft.y(), 0, 0});
+}
+
+QRect Desktop::WorkArea()
+{
+    const auto area = XProperty::Items(x_, DefaultRootWindow(x_), Intern("_NET_WORKAREA"), XA_CARDINAL);
+    if (!area || area->size() < 4)
+        return QRect(0, 0, ScreenWidth, ScreenHeight);
+    return QRect(int((*area)[0]), int((*area)[1]), int((*area)[2]), int((*area)[3]));
+}
+
 void Desktop::RequestClose(XWindowId window) { SendWmMessage(window, "_NET_CLOSE_WINDOW", {CurrentTime, 2}); }
 
 // --- input --------------------------------------------------------------------------------
@@ -254,9 +268,11 @@ void Desktop::Drag(QPoint from, QPoint to)
     MoveTo(from);
     XTestFakeButtonEvent(x_, 1, True, CurrentTime);
     XSync(x_, False);
-    const QPoint middle = (from + to) / 2;
-    MoveTo(middle);
-    MoveTo(to);
+    constexpr int steps = 8;
+    for (int i = 1; i <= steps; ++i) {
+        MoveTo(from + (to - from) * i / steps);
+        std::this_thread::sleep_for(10ms);
+    }
     XTestFakeButtonEvent(x_, 1, False, CurrentTime);
     XSync(x_, False);
 }

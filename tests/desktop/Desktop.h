@@ -75,17 +75,23 @@ public:
     // The names of the atoms in _NET_WM_STATE.
     std::vector<std::string> NetWmState(XWindowId window);
     bool Maximized(XWindowId window);
+    // The part of the screen a maximized window takes: the window manager's work area, less
+    // what its panels keep (the whole screen where it names none).
+    QRect WorkArea();
     // Whether the keyboard's input goes to the window (or to one inside it).
     bool HasKeyboardFocus(XWindowId window);
 
     // --- requests to the window manager, as a pager or a taskbar would send them -----------
     void RequestMaximized(XWindowId window, bool maximized);
     void RequestClose(XWindowId window);
+    // Moves the window's frame to `topLeft`, keeping its size (_NET_MOVERESIZE_WINDOW).
+    void RequestMove(XWindowId window, QPoint topLeft);
 
     // --- input through XTEST ---------------------------------------------------------------
     void MoveTo(QPoint point);
     void Click(QPoint point);
-    // Presses the left button at `from`, moves to `to` and lets go there.
+    // Presses the left button at `from`, moves to `to` in small steps, as a hand does, and lets
+    // go there.
     void Drag(QPoint from, QPoint to);
     // A key with modifiers, e.g. "Tab", "Shift+Tab", "Alt+F4", "Alt+f", "F", "space", "Return".
     void Key(const std::string& chord);

@@ -2,18 +2,21 @@
 
 #include <sys/wait.h>
 
-void StoryDesktop::Start(int dpi)
+void StoryDesktop::Start(int dpi, WindowManager windowManager)
 {
-    desktop = std::make_unique<Desktop>(Desktop::Options{dpi});
+    desktop = std::make_unique<Desktop>(Desktop::Options{dpi, windowManager});
     layout.emplace(dpi);
     program = desktop->Launch(TROCELO_PATH);
     std::optional<XWindowId> found;
     const bool up = desktop->WaitUntil([&] {
         if (!found)
             found = desktop->FindWindow("FormTrocelo");
-        return found && desktop->Viewable(*found) && desktop->Maximized(*found) && desktop->HasKeyboardFocus(*found);
+        // With no window manager nothing maximizes the window: it stands where it was placed.
+        const bool managed = windowManager != WindowManager::Bare;
+        return found && desktop->Viewable(*found) && (!managed || desktop->Maximized(*found))
+               && desktop->HasKeyboardFocus(*found);
     }, 30s);
-    ASSERT_TRUE(up) << "no maximized, active story window within 30 s; program "
+    ASSERT_TRUE(up) << "no maximized, active story window within 30 s under " << NameOf(windowManager) << "; program "
                     << (program->Running() ? "still running" : "ended");
     window = *found;
     // Drawn: the first button shows its caption, and nothing changes any more.
@@ -110,4 +113,49 @@ int StoryDesktop::WaitForExit(std::chrono::milliseconds bound)
     if (WIFSIGNALED(*status))
         return 128 + WTERMSIG(*status);
     return WEXITSTATUS(*status);
+}
+
+StoryDesktop::Flight StoryDesktop::FleeUntilTheJump(const QString& button,
+                                                    const std::function<void(const QImage&, bool)>& step)
+{
+    const QRect client = Client();
+    const QRect outer = desktop->FrameRect(window);
+    const QRect start = OnScreen(button);
+    const QImage look = GrabSettled(start);
+    QPoint at = start.topLeft();
+    QPoint laidOut = layout->Rect(button).topLeft();
+    bool jumped = false;
+    for (int motion = 1; motion <= 40 && !jumped; ++motion) {
+        SCOPED_TRACE("motion " + std::to_string(motion));
+        QPoint next = laidOut;
+        next.ry() = laidOut.y() > 4 ? laidOut.y() - 10 : outer.height() - layout->Scaled(45) - 10;
+        next.rx() = laidOut.x() > 2 ? laidOut.x() - 10 : outer.width() - layout->Scaled(97) - 10;
+        jumped = laidOut.y() <= 4;
+        const QPoint expected = next + client.topLeft();
+
+        desktop->MoveTo(QRect(at, start.size()).center() + QPoint(motion % 2, 0));
+        // After the jump the button may reach below the client area: what shows of it is its top.
+        const QRect shown = QRect(expected, start.size()).intersected(client);
+        const QImage visible = look.copy(QRect(shown.topLeft() - expected, shown.size()));
+        const bool moved = desktop->WaitUntil([&] {
+            return Picture::FindShift(desktop->Grab(), visible, shown.topLeft(), 0).has_value();
+        }, 10s);
+        if (!moved)
+            desktop->Save(desktop->Grab(), "failed-flight");
+        EXPECT_TRUE(moved) << button.toStdString() << " is not at " << expected.x() << "," << expected.y();
+        if (!moved)
+            return {laidOut, at};
+        // One motion, one step: once the screen has settled, the best place for him near his
+        // old one is exactly 10 pixels up and to the left.
+        const QImage screen = GrabSettled();
+        EXPECT_TRUE(Picture::FindShift(screen, visible, shown.topLeft(), 0));
+        if (!jumped)
+            EXPECT_EQ(Picture::FindShift(screen, look, at, 25), QPoint(-10, -10));
+        if (step)
+            step(screen, jumped);
+        at = expected;
+        laidOut = next;
+    }
+    EXPECT_TRUE(jumped) << button.toStdString() << " never reached the top edge";
+    return {laidOut, at};
 }

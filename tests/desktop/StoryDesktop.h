@@ -13,9 +13,9 @@
 // One run of the program on a desktop of its own, with the story window up and drawn.
 class StoryDesktop : public ::testing::Test {
 protected:
-    // Starts the desktop and the program, and waits for the story window: maximized, drawn,
-    // and settled.
-    void Start(int dpi = 96);
+    // Starts the desktop and the program, and waits for the story window: maximized (where a
+    // window manager runs), active, drawn and settled.
+    void Start(int dpi = 96, WindowManager windowManager = DefaultWindowManager());
 
     // Where a control of the layout stands on the screen now.
     QRect OnScreen(const QString& control);
@@ -35,6 +35,17 @@ protected:
     void ExpectNoReaction(const std::function<void()>& action, const char* what);
     // Clicks a character button and waits for its line.
     void Press(const QString& button, const QString& line);
+
+    // Moves the pointer over a fleeing button, one motion at a time, and checks each step against
+    // the flee rule, with the window's outer size as the X server tells it, until the button has
+    // jumped to the bottom. `step` sees the screen after each motion, and whether it was the jump.
+    // Returns the button's last laid-out place and where it stands on the screen.
+    struct Flight {
+        QPoint laidOut;
+        QPoint onScreen;
+    };
+    Flight FleeUntilTheJump(const QString& button,
+                            const std::function<void(const QImage& screen, bool jumped)>& step = {});
 
     // Which of the enabled buttons shows the focus rectangle (empty if none does).
     QString FocusedButton();

@@ -57,57 +57,30 @@ TEST_F(StoryDesktop, FlightByRealPointerMotion)
                                              "moving over Jacinto before Nicolau fled"));
 
     const QRect client = Client();
-    const int frameWidth = desktop->FrameRect(window).width();
-    const int frameHeight = desktop->FrameRect(window).height();
-    const QRect start = OnScreen("Button3");
-    const QImage nicolau = GrabSettled(start);
     // Nothing of the layout stands at the right edge of the client area: whatever is drawn
     // there is the vertical scroll bar.
     const QRect barStrip(client.right() - 15, client.top(), 16, client.height());
     auto scrollBarShown = [&](const QImage& screen) { return Picture::InkShare(screen.copy(barStrip)) > 0.05; };
+    const QImage nicolau = GrabSettled(OnScreen("Button3"));
+    const QSize size = OnScreen("Button3").size();
 
     // Step by step up and to the left, until the top edge makes him jump to the bottom.
-    QPoint at = start.topLeft();
-    QPoint laidOut = layout->Rect("Button3").topLeft();
-    bool jumped = false;
-    for (int motion = 1; motion <= 40 && !jumped; ++motion) {
-        SCOPED_TRACE("motion " + std::to_string(motion));
-        QPoint next = laidOut;
-        next.ry() = laidOut.y() > 4 ? laidOut.y() - 10 : frameHeight - layout->Scaled(45) - 10;
-        next.rx() = laidOut.x() > 2 ? laidOut.x() - 10 : frameWidth - layout->Scaled(97) - 10;
-        jumped = laidOut.y() <= 4;
-        const QPoint expected = next + client.topLeft();
-
-        desktop->MoveTo(QRect(at, start.size()).center() + QPoint(motion % 2, 0));
-        std::optional<QPoint> shift;
-        const bool moved = desktop->WaitUntil([&] {
-            shift = FindShift(desktop->Grab(), nicolau, expected, 0);
-            return shift.has_value();
-        }, 10s);
-        if (!moved)
-            desktop->Save(desktop->Grab(), "failed-flight");
-        ASSERT_TRUE(moved) << "Nicolau is not at " << expected.x() << "," << expected.y();
-        // One motion, one step: once the screen has settled, the best place for him near his
-        // old one is exactly 10 pixels up and to the left.
-        const QImage screen = GrabSettled();
-        EXPECT_TRUE(FindShift(screen, nicolau, expected, 0));
-        if (!jumped) {
-            EXPECT_EQ(FindShift(screen, nicolau, at, 25), QPoint(-10, -10));
-        }
-        if (motion == 1) {
+    int motions = 0;
+    const Flight flight = FleeUntilTheJump("Button3", [&](const QImage& screen, bool jumped) {
+        if (++motions == 1) {
             ASSERT_NO_FATAL_FAILURE(ExpectMessage(Lines::Nicolau));
         }
         EXPECT_EQ(scrollBarShown(screen), jumped) << "vertical scroll bar";
-        at = expected;
-        laidOut = next;
-    }
-    ASSERT_TRUE(jumped) << "Nicolau never reached the top edge";
+    });
+    ASSERT_FALSE(HasFailure());
+    const QPoint laidOut = flight.laidOut;
+    const QPoint at = flight.onScreen;
     desktop->Save(desktop->Grab(), "story-flight-jumped");
     EXPECT_GT(laidOut.y() + layout->Scaled(45), client.height()) << "after the jump he reaches below the client area";
 
     // One more motion brings him back inside the client area, and the bar goes.
     const QPoint back = client.topLeft() + laidOut - QPoint(10, 10);
-    desktop->MoveTo(QRect(at, start.size()).intersected(client).center());
+    desktop->MoveTo(QRect(at, size).intersected(client).center());
     ASSERT_TRUE(desktop->WaitUntil([&] { return FindShift(desktop->Grab(), nicolau, back, 0).has_value(); }, 10s));
     EXPECT_FALSE(scrollBarShown(GrabSettled())) << "the scroll bar stayed after Nicolau came back inside";
 

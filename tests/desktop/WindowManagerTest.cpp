@@ -1,0 +1,173 @@
+// The story window under the window managers people use, and with none: once it is up, the window
+// manager and the user decide where it stands, and the program never undoes what they did.
+#include "StoryDesktop.h"
+
+#include <thread>
+
+namespace {
+
+const QRect Restored(-1, 207, 799, 534);
+
+std::string Describe(const QRect& r)
+{
+    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x"
+           + std::to_string(r.height());
+}
+
+} // namespace
+
+void PrintTo(WindowManager windowManager, std::ostream* out) { *out << NameOf(windowManager); }
+
+namespace {
+
+std::string NameOfParam(const testing::TestParamInfo<WindowManager>& info)
+{
+    const std::string_view name = NameOf(info.param);
+    return name == "none" ? "NoWindowManager" : std::string(name);
+}
+
+} // namespace
+
+class UnderWindowManager : public StoryDesktop, public testing::WithParamInterface<WindowManager> {
+protected:
+    bool Managed() const { return GetParam() != WindowManager::Bare; }
+
+    // Asks the window manager to restore the window (as a taskbar does) and waits until the
+    // window stands at `bounds`, not maximized.
+    void RestoreTo(const QRect& bounds)
+    {
+        desktop->RequestMaximized(window, false);
+        const bool restored = desktop->WaitUntil([&] {
+            return !desktop->Maximized(window) && desktop->FrameRect(window) == bounds;
+        }, 10s);
+        ASSERT_TRUE(restored) << "restored at " << Describe(desktop->FrameRect(window)) << ", not " << Describe(bounds);
+    }
+
+    void Maximize()
+    {
+        desktop->RequestMaximized(window, true);
+        const QRect area = desktop->WorkArea();
+        const bool maximized = desktop->WaitUntil([&] {
+            return desktop->Maximized(window) && desktop->FrameRect(window).width() == area.width();
+        }, 10s);
+        ASSERT_TRUE(maximized) << "not maximized: " << Describe(desktop->FrameRect(window));
+    }
+
+    // What the program does in answer shows a moment later, once it has handled the window
+    // manager's reports: a second is plenty.
+    void LetTheProgramAnswer()
+    {
+        std::this_thread::sleep_for(1s);
+        GrabSettled();
+        desktop->Pump();
+    }
+};
+
+// Restored, the window has the laid-out outer bounds; with no window manager there is no frame,
+// nothing maximizes it, and the window itself stands there.
+TEST_P(UnderWindowManager, RestoredTheWindowHasItsLaidOutOuterBounds)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(96, GetParam()));
+    if (Managed()) {
+        ASSERT_NO_FATAL_FAILURE(RestoreTo(Restored));
+    } else {
+        EXPECT_EQ(desktop->FrameRect(window), Restored);
+        EXPECT_EQ(desktop->ClientRect(window), Restored);
+    }
+    LetTheProgramAnswer();
+    EXPECT_EQ(desktop->FrameRect(window), Restored);
+    desktop->Save(desktop->Grab(), "restored-" + std::string(NameOf(GetParam())));
+}
+
+// Five rounds of maximize and restore through the window manager, as a taskbar asks them: each
+// maximize still holds a second later, each restore gives the laid-out bounds.
+TEST_P(UnderWindowManager, MaximizeAndRestoreHoldFiveRoundsRunning)
+{
+    if (!Managed())
+        GTEST_SKIP() << "with no window manager nothing maximizes or restores a window";
+    ASSERT_NO_FATAL_FAILURE(Start(96, GetParam()));
+    for (int round = 1; round <= 5; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        ASSERT_NO_FATAL_FAILURE(RestoreTo(Restored));
+        LetTheProgramAnswer();
+        EXPECT_EQ(desktop->FrameRect(window), Restored);
+        EXPECT_FALSE(desktop->Maximized(window));
+        ASSERT_NO_FATAL_FAILURE(Maximize());
+        LetTheProgramAnswer();
+        EXPECT_TRUE(desktop->Maximized(window)) << "the maximize was undone";
+        EXPECT_EQ(desktop->FrameRect(window).width(), desktop->WorkArea().width());
+    }
+}
+
+// Dragged by its title bar, the restored window stays where it is dropped, and a maximize and a
+// restore bring it back there; so does a move asked by a pager.
+TEST_P(UnderWindowManager, AMovedWindowStaysWhereTheUserPutIt)
+{
+    if (!Managed())
+        GTEST_SKIP() << "with no window manager there is no title bar to drag";
+    ASSERT_NO_FATAL_FAILURE(Start(96, GetParam()));
+    ASSERT_NO_FATAL_FAILURE(RestoreTo(Restored));
+    LetTheProgramAnswer();
+    const auto extents = desktop->FrameExtents(window);
+    ASSERT_TRUE(extents && extents->at(2) > 4) << "no title bar";
+    const QPoint grip(Restored.x() + 120, Restored.y() + int(extents->at(2)) / 2);
+    const QPoint offset(150, 100);
+    desktop->Drag(grip, grip + offset);
+    // The window manager decides how far the drag took it (some start the move only at the first
+    // motion): wherever that is, the window stays there.
+    QRect dropped;
+    const bool moved = desktop->WaitUntil([&] {
+        const QRect now = desktop->FrameRect(window);
+        const bool settled = now == dropped && now != Restored;
+        dropped = now;
+        return settled;
+    }, 10s);
+    ASSERT_TRUE(moved) << "the drag did not move the window";
+    EXPECT_LE((dropped.topLeft() - Restored.topLeft() - offset).manhattanLength(), 40)
+        << "dragged to " << Describe(dropped);
+    EXPECT_EQ(dropped.size(), Restored.size());
+    LetTheProgramAnswer();
+    EXPECT_EQ(desktop->FrameRect(window), dropped) << "the drag was undone";
+    desktop->Save(desktop->Grab(), "dragged-" + std::string(NameOf(GetParam())));
+
+    ASSERT_NO_FATAL_FAILURE(Maximize());
+    LetTheProgramAnswer();
+    ASSERT_NO_FATAL_FAILURE(RestoreTo(dropped));
+    LetTheProgramAnswer();
+    EXPECT_EQ(desktop->FrameRect(window), dropped);
+
+    // A pager's move (fluxbox 1.3 grows a window by its title bar's height on such a move, the
+    // program's or any other): the window stays where the pager put it.
+    const QPoint paged(300, 150);
+    desktop->RequestMove(window, paged);
+    EXPECT_TRUE(desktop->WaitUntil([&] { return desktop->FrameRect(window).topLeft() == paged; }, 10s))
+        << "moved by the pager to " << Describe(desktop->FrameRect(window));
+    GrabSettled();
+    const QRect placed = desktop->FrameRect(window);
+    LetTheProgramAnswer();
+    EXPECT_EQ(desktop->FrameRect(window), placed) << "the pager's move was undone";
+    EXPECT_EQ(placed.topLeft(), paged);
+}
+
+// Nicolau's jump to the bottom is measured from the window's outer height, frame and caption bar
+// included, whatever frame the window manager draws (and with none, from the window itself).
+TEST_P(UnderWindowManager, NicolausJumpIsMeasuredFromTheOuterSize)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(96, GetParam()));
+    if (Managed()) {
+        ASSERT_NO_FATAL_FAILURE(RestoreTo(Restored));
+        LetTheProgramAnswer();
+    }
+    ASSERT_NO_FATAL_FAILURE(Press("Button1", Lines::Joao));
+    ASSERT_NO_FATAL_FAILURE(Press("Button2", Lines::Jose));
+    ASSERT_NO_FATAL_FAILURE(Press("Button5", Lines::Diniz));
+    const Flight flight = FleeUntilTheJump("Button3");
+    ASSERT_FALSE(HasFailure());
+    EXPECT_EQ(flight.laidOut.y(), Restored.height() - 45 - 10);
+    desktop->Save(desktop->Grab(), "jumped-" + std::string(NameOf(GetParam())));
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, UnderWindowManager,
+                         testing::Values(WindowManager::Openbox, WindowManager::Xfwm4, WindowManager::Fluxbox,
+                                         WindowManager::Bare),
+                         NameOfParam);
