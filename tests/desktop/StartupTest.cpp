@@ -182,3 +182,20 @@ TEST_P(NoDisplay, EndsWithExitCodeOneAndOneLine)
 // No DISPLAY at all, and one that names a display no server answers on.
 INSTANTIATE_TEST_SUITE_P(Cases, NoDisplay, ::testing::Values("", ":64999"),
                          [](const auto& info) { return std::string(*info.param ? "Unanswered" : "Unset"); });
+
+// A display of 256 colours takes no painting from the program: it says so in one line and ends
+// with exit code 1, instead of showing black windows.
+TEST(FewColours, ADisplayOfEightBitsEndsTheProgramWithOneLine)
+{
+    Desktop desktop(Desktop::Options{.depth = 8});
+    auto program = desktop.Launch(TROCELO_PATH);
+    const auto status = program->Wait(30s);
+    ASSERT_TRUE(status) << "the program did not end";
+    ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
+    EXPECT_EQ(WEXITSTATUS(*status), 1);
+    QFile err(QString::fromStdString(desktop.OutputDir() + "/trocelo.stderr"));
+    ASSERT_TRUE(err.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromLocal8Bit(err.readAll()).toStdString(),
+              "trocelo: cannot draw on a display of 8 bits per pixel (it needs 15 or more)\n");
+    EXPECT_FALSE(desktop.FindWindow("SplashForm")) << "a window was made on a display it cannot draw on";
+}
