@@ -56,10 +56,11 @@ void TForm::SetCaption(const QString& caption) { setWindowTitle(caption); }
 // Shown, the window reports where the window system has put it, with the frame as the window
 // manager tells it now (Qt's own frame geometry may still hold the frame of another state);
 // hidden, the bounds it will take.
-int TForm::Left() const { return isVisible() ? geometry().marginsAdded(FrameMargins()).x() : placement_.Bounds().x(); }
-int TForm::Top() const { return isVisible() ? geometry().marginsAdded(FrameMargins()).y() : placement_.Bounds().y(); }
-int TForm::Width() const { return isVisible() ? geometry().marginsAdded(FrameMargins()).width() : placement_.Bounds().width(); }
-int TForm::Height() const { return isVisible() ? geometry().marginsAdded(FrameMargins()).height() : placement_.Bounds().height(); }
+QRect TForm::OuterBounds() const { return isVisible() ? geometry().marginsAdded(FrameMargins()) : placement_.Bounds(); }
+int TForm::Left() const { return OuterBounds().x(); }
+int TForm::Top() const { return OuterBounds().y(); }
+int TForm::Width() const { return OuterBounds().width(); }
+int TForm::Height() const { return OuterBounds().height(); }
 
 void TForm::SetBounds(int left, int top, int width, int height)
 {

@@ -108,6 +108,7 @@ private:
     void FrameTold();
     WindowPlacement::FrameAtShow FrameBeforeMap(QMargins& frame) const;
     bool InNormalState() const;
+    QRect OuterBounds() const;
     void ApplyWindowFlags();
     QMargins FrameMargins() const;
 

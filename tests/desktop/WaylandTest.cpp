@@ -138,6 +138,10 @@ std::optional<QPoint> AskedPosition(Display* x, Window w)
     return QPoint(hints.x, hints.y);
 }
 
+// Windows come and go while they are looked at: a window gone in the middle of a request is no
+// error of the test's.
+int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
+
 bool QtsOwn(const QString& line)
 {
     static const QRegularExpression qt(QStringLiteral("^(qt\\.[\\w.]+: |Q[A-Z]\\w*(::\\w+)*[:(])"));
@@ -151,6 +155,7 @@ bool QtsOwn(const QString& line)
 TEST(WaylandDesktop, WithBothDisplaysTheWindowsAreX11Windows)
 {
     Weston weston;
+    XSetErrorHandler(IgnoreXErrors);
     Display* x = XOpenDisplay(weston.XDisplay().c_str());
     ASSERT_TRUE(x) << "cannot open XWayland's display " << weston.XDisplay();
     const int screenWidth = DisplayWidth(x, DefaultScreen(x));
