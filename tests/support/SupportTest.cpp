@@ -81,6 +81,12 @@ TEST_P(Managing, WhenTheDesktopIsHandedOver)
     const auto supported = XProperty::Items(c.x, DefaultRootWindow(c.x), XInternAtom(c.x, "_NET_SUPPORTED", False),
                                             XA_ATOM);
     EXPECT_TRUE(supported && supported->size() > 10) << "_NET_SUPPORTED not (yet) told";
+
+    // The window manager leaves the desktop's accessibility bus to the session: a bus it named
+    // on the root would be the one every program there registers with, out of a reader's reach.
+    std::this_thread::sleep_for(1s);
+    EXPECT_FALSE(XProperty::Text(c.x, DefaultRootWindow(c.x), XInternAtom(c.x, "AT_SPI_BUS", False), AnyPropertyType))
+        << "the window manager started an accessibility bus of its own";
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, Managing,
