@@ -1,7 +1,8 @@
 // Start-up on a real X server: trocelo against a bare Qt program, run alternately on the private
-// desktop the desktop tests run on (Xvfb with openbox unless told). For each run: exec to the first paint of the first window as the X
-// server sees it, (trocelo) the splash's unmap to the story window's first paint, peak resident
-// memory, and the CPU time used while the last window idles. Writes every sample as JSON.
+// desktop the desktop tests run on (Xvfb with openbox unless told). For each run: exec to the
+// first paint of the first window as the X server sees it, (trocelo) the splash's unmap to the
+// story window's first paint, peak resident memory, and the CPU time used while the last window
+// idles. Writes every sample as JSON.
 //
 //   bench_startup --trocelo PATH --baseline PATH [--runs 11] [--warmup 1] [--idle-ms 5000]
 //                 [--out FILE] [--logs DIR] [--wm openbox|xfwm4|fluxbox|none]
@@ -9,12 +10,12 @@
 #include "XSession.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
 #include <iostream>
 #include <numeric>
-#include <csignal>
 #include <sstream>
 #include <stdexcept>
 #include <string>

@@ -22,12 +22,15 @@ namespace {
 // gone is no error of the test.
 int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
 
-std::string TestOutputDir()
+std::string TestOutputDir(WindowManager windowManager)
 {
     std::string name = "desktop";
     if (const auto* info = ::testing::UnitTest::GetInstance()->current_test_info())
         name = std::string(info->test_suite_name()) + "." + info->name();
     std::replace(name.begin(), name.end(), '/', '_');
+    // A run under another window manager keeps its screenshots beside openbox's.
+    if (windowManager != WindowManager::Openbox)
+        name += "@" + std::string(NameOf(windowManager));
     const std::string dir = std::string(DESKTOP_OUTPUT_DIR) + "/" + name;
     // Each run leaves only its own screenshots and logs.
     std::filesystem::remove_all(dir);
@@ -40,7 +43,7 @@ std::string TestOutputDir()
 Desktop::Desktop(Options options)
 {
     XSetErrorHandler(IgnoreXErrors);
-    outputDir_ = TestOutputDir();
+    outputDir_ = TestOutputDir(options.windowManager);
     XSession::Options session;
     session.windowManager = options.windowManager;
     session.width = ScreenWidth;

@@ -1,10 +1,10 @@
 #!/usr/bin/python3
 """Reads the running program's accessible tree as a screen reader does, over AT-SPI.
 
-usage: check_accessibility.py PROGRAM
+usage: with-desktop -- check_accessibility.py PROGRAM
 
 Runs on a private session bus (dbus-run-session) with the AT-SPI bus and registry it activates,
-and a private X server with openbox. It finds every control a person can reach with the name,
+and the private X desktop with openbox that with-desktop started. It finds every control a person can reach with the name,
 role and enabled state a screen reader announces, presses João through his accessible action and
 sees the message line's name change, then closes the window through "Fechar"'s action and expects
 exit code 0.

@@ -4,7 +4,7 @@ starts the installed program under Xvfb, closes its window through the window ma
 expects exit code 0; then puts the machine back as it was (removes the package unless it was
 installed before).
 
-usage: check_package.py BUILD_DIR VERSION APP_ID QT_PLUGIN_DIR
+usage: with-desktop -- check_package.py BUILD_DIR VERSION APP_ID QT_PLUGIN_DIR
 Runs apt-get as root, or through sudo without a password; exits 77 (skipped) when neither works.
 """
 import fcntl

@@ -205,14 +205,16 @@ void XSession::StartWindowManager()
         case WindowManager::Bare:
             break;
         }
-        // A home of its own: none of the user's settings, and nothing written into theirs.
+        // A home of its own: none of the user's settings, and nothing written into theirs. No
+        // accessibility bridge: xfwm4's would start an AT-SPI bus of its own and name it on the
+        // root window, where the programs on this desktop would then look for theirs.
         std::filesystem::create_directories(home_ + "/run");
         std::filesystem::permissions(home_ + "/run", std::filesystem::perms::owner_all);
         o.env = EnvironmentWithout(
             {"DISPLAY", "WAYLAND_DISPLAY", "HOME", "XDG_*", "DBUS_SESSION_BUS_ADDRESS", "SESSION_MANAGER"});
         for (std::string e : {"DISPLAY=" + displayName_, "HOME=" + home_, "XDG_CONFIG_HOME=" + home_ + "/.config",
                               "XDG_CACHE_HOME=" + home_ + "/.cache", "XDG_DATA_HOME=" + home_ + "/.local/share",
-                              "XDG_RUNTIME_DIR=" + home_ + "/run"})
+                              "XDG_RUNTIME_DIR=" + home_ + "/run", std::string("NO_AT_BRIDGE=1")})
             o.env.push_back(e);
         o.stdoutPath = o.stderrPath = LogPath(std::string(manager.name) + ".log");
         windowManager_ = std::make_unique<Process>(o);

@@ -1,0 +1,198 @@
+// The private desktop itself: when XSession hands it over, the window manager asked for manages
+// the screen and the screen is as asked; the processes started on it end with all they started.
+#include "XProperty.h"
+#include "XSession.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Connection {
+    Display* x;
+    explicit Connection(const std::string& name) : x(XOpenDisplay(name.c_str())) {}
+    ~Connection()
+    {
+        if (x)
+            XCloseDisplay(x);
+    }
+};
+
+int lastError = 0;
+int NoteError(Display*, XErrorEvent* e)
+{
+    lastError = e->error_code;
+    return 0;
+}
+
+// Whether someone holds the root's substructure redirection, which only the window manager
+// may: asking for it then fails with BadAccess.
+bool RootIsRedirected(Display* x)
+{
+    lastError = 0;
+    const auto previous = XSetErrorHandler(NoteError);
+    XSelectInput(x, DefaultRootWindow(x), SubstructureRedirectMask);
+    XSync(x, False);
+    XSelectInput(x, DefaultRootWindow(x), NoEventMask);
+    XSync(x, False);
+    XSetErrorHandler(previous);
+    return lastError == BadAccess;
+}
+
+std::string ManagerName(Display* x)
+{
+    const Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
+    const unsigned long window = XProperty::Single(x, DefaultRootWindow(x), check, XA_WINDOW);
+    if (!window)
+        return "";
+    return XProperty::Text(x, window, XInternAtom(x, "_NET_WM_NAME", False), XInternAtom(x, "UTF8_STRING", False))
+        .value_or("");
+}
+
+struct ManagerCase {
+    WindowManager windowManager;
+    const char* checkName; // the name on its EWMH check window
+};
+
+class Managing : public ::testing::TestWithParam<ManagerCase> {};
+
+} // namespace
+
+// Checked at once, with nothing waited for: a program started now meets a managed screen.
+TEST_P(Managing, WhenTheDesktopIsHandedOver)
+{
+    XSession::Options options;
+    options.windowManager = GetParam().windowManager;
+    const XSession desktop(options);
+    Connection c(desktop.DisplayName());
+    ASSERT_TRUE(c.x);
+    EXPECT_TRUE(RootIsRedirected(c.x)) << "no window manager holds the root yet";
+    EXPECT_EQ(ManagerName(c.x), GetParam().checkName);
+    const auto supported = XProperty::Items(c.x, DefaultRootWindow(c.x), XInternAtom(c.x, "_NET_SUPPORTED", False),
+                                            XA_ATOM);
+    EXPECT_TRUE(supported && supported->size() > 10) << "_NET_SUPPORTED not (yet) told";
+
+    // The window manager leaves the desktop's accessibility bus to the session: a bus it named
+    // on the root would be the one every program there registers with, out of a reader's reach.
+    std::this_thread::sleep_for(1s);
+    EXPECT_FALSE(XProperty::Text(c.x, DefaultRootWindow(c.x), XInternAtom(c.x, "AT_SPI_BUS", False), AnyPropertyType))
+        << "the window manager started an accessibility bus of its own";
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, Managing,
+                         ::testing::Values(ManagerCase{WindowManager::Openbox, "Openbox"},
+                                           ManagerCase{WindowManager::Xfwm4, "Xfwm4"},
+                                           ManagerCase{WindowManager::Fluxbox, "Fluxbox"}),
+                         [](const auto& info) { return std::string(NameOf(info.param.windowManager)); });
+
+TEST(Desktop, BareServerHasNoManagerAndTheScreenAsAsked)
+{
+    for (const int depth : {24, 8}) {
+        SCOPED_TRACE("depth " + std::to_string(depth));
+        XSession::Options options;
+        options.windowManager = WindowManager::Bare;
+        options.width = 800;
+        options.height = 600;
+        options.depth = depth;
+        const XSession desktop(options);
+        Connection c(desktop.DisplayName());
+        ASSERT_TRUE(c.x);
+        EXPECT_FALSE(RootIsRedirected(c.x));
+        EXPECT_EQ(DefaultDepth(c.x, 0), depth);
+        EXPECT_EQ(DisplayWidth(c.x, 0), 800);
+        EXPECT_EQ(DisplayHeight(c.x, 0), 600);
+    }
+}
+
+TEST(Desktop, ProgramsMeetThisDisplayAndNoOverrides)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("WAYLAND_DISPLAY", "wayland-9", 1);
+    XSession::Options options;
+    options.windowManager = WindowManager::Bare;
+    const XSession desktop(options);
+    const auto env = desktop.ProgramEnvironment({"EXTRA=1"});
+    unsetenv("QT_QPA_PLATFORM");
+    unsetenv("WAYLAND_DISPLAY");
+    auto count = [&](const std::string& prefix) {
+        return std::count_if(env.begin(), env.end(), [&](const std::string& e) { return e.rfind(prefix, 0) == 0; });
+    };
+    EXPECT_EQ(count("DISPLAY=" + desktop.DisplayName()), 1);
+    EXPECT_EQ(count("DISPLAY="), 1);
+    EXPECT_EQ(count("QT_"), 0);
+    EXPECT_EQ(count("WAYLAND_DISPLAY="), 0);
+    EXPECT_EQ(count("EXTRA=1"), 1);
+}
+
+TEST(Desktop, DensityOtherThan96IsToldAsXftDpi)
+{
+    XSession::Options options;
+    options.windowManager = WindowManager::Bare;
+    options.dpi = 192;
+    const XSession desktop(options);
+    Connection c(desktop.DisplayName());
+    ASSERT_TRUE(c.x);
+    const auto resources = XProperty::Text(c.x, DefaultRootWindow(c.x), XA_RESOURCE_MANAGER, XA_STRING);
+    ASSERT_TRUE(resources);
+    EXPECT_NE(resources->find("Xft.dpi:\t192"), std::string::npos) << *resources;
+}
+
+// A process's group goes with it: what it started in the background does not outlive it.
+TEST(ProcessTest, StopEndsWhatTheProcessStarted)
+{
+    const std::string file = std::filesystem::temp_directory_path() / ("trocelo-support-" + std::to_string(getpid()));
+    Process::Options o;
+    o.argv = {"sh", "-c", "sleep 600 & echo $! >" + file + "; echo out; echo err >&2; wait"};
+    o.env = EnvironmentWithout({});
+    o.stdoutPath = o.stderrPath = file + ".log";
+    pid_t sleeper = 0;
+    {
+        Process p(o);
+        for (int i = 0; i < 200 && sleeper == 0; ++i) {
+            std::ifstream(file) >> sleeper;
+            std::this_thread::sleep_for(10ms);
+        }
+        ASSERT_GT(sleeper, 0);
+        EXPECT_TRUE(p.Running());
+        p.Stop();
+        EXPECT_FALSE(p.Running());
+        EXPECT_GT(p.PeakRssKib(), 0);
+    }
+    // Ended: gone, or a zombie waiting for whoever inherited it to reap it.
+    auto ended = [&] {
+        std::string stat;
+        std::getline(std::ifstream("/proc/" + std::to_string(sleeper) + "/stat"), stat);
+        const auto close = stat.rfind(')');
+        return stat.empty() || (close != std::string::npos && stat.substr(close + 2, 1) == "Z");
+    };
+    bool gone = false;
+    for (int i = 0; i < 200 && !gone; ++i) {
+        gone = ended();
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_TRUE(gone) << "the shell's sleep " << sleeper << " outlived it";
+    // Both streams into one file, neither over the other.
+    std::stringstream log;
+    log << std::ifstream(file + ".log").rdbuf();
+    EXPECT_NE(log.str().find("out\n"), std::string::npos) << log.str();
+    EXPECT_NE(log.str().find("err\n"), std::string::npos) << log.str();
+    std::filesystem::remove(file);
+    std::filesystem::remove(file + ".log");
+}
+
+TEST(ProcessTest, ProgramIsFoundOnThePathOfItsEnvironment)
+{
+    EXPECT_EQ(FindProgram("sh", {"PATH=/nonexistent:/bin"}), "/bin/sh");
+    EXPECT_EQ(FindProgram("/some/where"), "/some/where");
+    EXPECT_EQ(FindProgram("no-such-program-here", {"PATH=/bin"}), "no-such-program-here");
+}
