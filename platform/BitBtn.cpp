@@ -102,10 +102,8 @@ void TBitBtn::paintEvent(QPaintEvent*)
 bool TBitBtn::ReadProperty(const QString& name, const QJsonValue& value, LayoutContext& context)
 {
     if (name == u"Kind"_s) {
-        const QString s = context.String(name, value);
-        if (s == u"bkClose"_s) SetKind(TBitBtnKind::bkClose);
-        else if (s == u"bkCustom"_s) SetKind(TBitBtnKind::bkCustom);
-        else context.BadValue(name, value);
+        SetKind(context.Enum<TBitBtnKind>(name, value, {{u"bkClose", TBitBtnKind::bkClose},
+                                                        {u"bkCustom", TBitBtnKind::bkCustom}}));
         return true;
     }
     return TButton::ReadProperty(name, value, context);
