@@ -6,7 +6,7 @@
 // gives the same storm.
 #pragma once
 
-#include "UnitTrocelo.h"
+#include "forms/UnitTrocelo.h"
 
 #include <QPoint>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "StormModel.h"
 
-#include "StoryRules.h"
+#include "forms/StoryRules.h"
 
 #include <QApplication>
 #include <QCloseEvent>

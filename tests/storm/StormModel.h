@@ -8,7 +8,7 @@
 #pragma once
 
 #include "StormEvents.h"
-#include "UnitTrocelo.h"
+#include "forms/UnitTrocelo.h"
 
 #include <QFont>
 #include <QMenu>

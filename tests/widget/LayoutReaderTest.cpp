@@ -1,10 +1,10 @@
-#include "Application.h"
-#include "Exception.h"
-#include "Form.h"
-#include "Label.h"
-#include "LayoutReader.h"
-#include "Panel.h"
-#include "Button.h"
+#include "platform/Application.h"
+#include "platform/Exception.h"
+#include "platform/Form.h"
+#include "platform/Label.h"
+#include "platform/LayoutReader.h"
+#include "platform/Panel.h"
+#include "platform/Button.h"
 
 #include <gtest/gtest.h>
 #include <memory>
