@@ -1,9 +1,9 @@
 #include "Startup.h"
 
-#include "Application.h"
+#include "platform/Application.h"
 #include "BusyDelay.h"
-#include "UnitSplash.h"
-#include "UnitTrocelo.h"
+#include "forms/UnitSplash.h"
+#include "forms/UnitTrocelo.h"
 
 const char* Startup::StepName(Step step)
 {

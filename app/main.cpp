@@ -1,4 +1,4 @@
-#include "Application.h"
+#include "platform/Application.h"
 #include "Startup.h"
 
 // Trocelo em vandrim. The runtime starts (the application object, on the display), the main

@@ -1,9 +1,9 @@
 // In-process benchmarks on Qt's offscreen platform, each beside the least that bare Qt does for
 // the same result. Pairs are named "<measure>/trocelo" and "<measure>/bare"; bench_table puts
 // them side by side.
-#include "BusyDelay.h"
-#include "StoryRules.h"
-#include "UnitTrocelo.h"
+#include "app/BusyDelay.h"
+#include "forms/StoryRules.h"
+#include "forms/UnitTrocelo.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>

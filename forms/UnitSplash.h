@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Bevel.h"
-#include "Form.h"
-#include "Image.h"
-#include "Label.h"
-#include "Panel.h"
+#include "platform/Bevel.h"
+#include "platform/Form.h"
+#include "platform/Image.h"
+#include "platform/Label.h"
+#include "platform/Panel.h"
 
 // The splash window: a borderless panel in the middle of the screen with the sunset on its left
 // and the title, version, date, author and a teasing line on its right. Its appearance is the

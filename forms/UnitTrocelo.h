@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Application.h"
-#include "Button.h"
-#include "BitBtn.h"
-#include "Form.h"
-#include "Label.h"
-#include "Panel.h"
+#include "platform/Application.h"
+#include "platform/Button.h"
+#include "platform/BitBtn.h"
+#include "platform/Form.h"
+#include "platform/Label.h"
+#include "platform/Panel.h"
 
 // The story window: five story lines, a button for each listener, the message line and the
 // close button. Its appearance is the stored layout; the class adds the listeners' handlers.

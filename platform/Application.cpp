@@ -3,6 +3,7 @@
 #include "Accessibility.h"
 #include "ClassicLook.h"
 #include "ErrorBox.h"
+#include "Keyboard.h"
 
 #include <QApplication>
 #include <QFile>
@@ -152,6 +153,7 @@ TApplication::TApplication(const QString& programPath) : TComponent(nullptr)
     QApplication::setQuitOnLastWindowClosed(false);
     ClassicLook::Apply();
     Accessibility::Install();
+    KeyboardRules::Install();
     title_ = TitleFromPath(QCoreApplication::applicationFilePath());
     QCoreApplication::setApplicationName(title_);
     // The program's icon, stored with it as "MAINICON", on every window it shows.

@@ -3,7 +3,6 @@
 #include "LayoutReader.h"
 
 #include <QJsonValue>
-#include <QMouseEvent>
 #include <QPainter>
 
 using namespace Qt::StringLiterals;
@@ -37,23 +36,13 @@ void TBevel::paintEvent(QPaintEvent*)
     p.drawLine(r.topRight(), r.bottomRight());
 }
 
-void TBevel::mouseMoveEvent(QMouseEvent* event)
-{
-    DoMouseMove(event);
-    QWidget::mouseMoveEvent(event);
-}
-
 bool TBevel::ReadProperty(const QString& name, const QJsonValue& value, LayoutContext& context)
 {
-    if (name == u"Shape"_s) {
-        if (context.String(name, value) != QStringLiteral("bsBox"))
-            context.BadValue(name, value);
-        shape_ = TBevelShape::bsBox;
-    } else if (name == u"Style"_s) {
-        const QString s = context.String(name, value);
-        if (s == u"bsLowered"_s) SetStyle(TBevelStyle::bsLowered);
-        else if (s == u"bsRaised"_s) SetStyle(TBevelStyle::bsRaised);
-        else context.BadValue(name, value);
-    } else return TControl::ReadProperty(name, value, context);
+    if (name == u"Shape"_s)
+        shape_ = context.Enum<TBevelShape>(name, value, {{u"bsBox", TBevelShape::bsBox}});
+    else if (name == u"Style"_s)
+        SetStyle(context.Enum<TBevelStyle>(name, value, {{u"bsLowered", TBevelStyle::bsLowered},
+                                                         {u"bsRaised", TBevelStyle::bsRaised}}));
+    else return TControl::ReadProperty(name, value, context);
     return true;
 }

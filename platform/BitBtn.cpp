@@ -3,6 +3,7 @@
 #include "Form.h"
 #include "LayoutReader.h"
 
+#include <QBitmap>
 #include <QImage>
 #include <QRegularExpression>
 #include <QJsonValue>
@@ -29,13 +30,12 @@ void LoadStockGlyph(const QString& path, QPixmap& normal, QPixmap& greyed)
         return;
     const int size = strip.height();
     auto cut = [&](int index) {
-        QImage image = strip.copy(index * size, 0, size, size).convertToFormat(QImage::Format_ARGB32);
-        const QRgb background = image.pixel(0, size - 1);
-        for (int y = 0; y < size; ++y)
-            for (int x = 0; x < size; ++x)
-                if (image.pixel(x, y) == background)
-                    image.setPixel(x, y, qRgba(0, 0, 0, 0));
-        return QPixmap::fromImage(image);
+        const QImage image = strip.copy(index * size, 0, size, size).convertToFormat(QImage::Format_ARGB32);
+        QPixmap pixmap = QPixmap::fromImage(image);
+        // The image's mask sets the bits of the background's pixels; as the pixmap's bitmap, they
+        // are the transparent ones.
+        pixmap.setMask(QBitmap::fromImage(image.createMaskFromColor(image.pixel(0, size - 1), Qt::MaskInColor)));
+        return pixmap;
     };
     normal = cut(0);
     greyed = strip.width() >= 2 * size ? cut(1) : normal;
@@ -102,10 +102,8 @@ void TBitBtn::paintEvent(QPaintEvent*)
 bool TBitBtn::ReadProperty(const QString& name, const QJsonValue& value, LayoutContext& context)
 {
     if (name == u"Kind"_s) {
-        const QString s = context.String(name, value);
-        if (s == u"bkClose"_s) SetKind(TBitBtnKind::bkClose);
-        else if (s == u"bkCustom"_s) SetKind(TBitBtnKind::bkCustom);
-        else context.BadValue(name, value);
+        SetKind(context.Enum<TBitBtnKind>(name, value, {{u"bkClose", TBitBtnKind::bkClose},
+                                                        {u"bkCustom", TBitBtnKind::bkCustom}}));
         return true;
     }
     return TButton::ReadProperty(name, value, context);

@@ -42,12 +42,6 @@ void TButton::Click()
         OnClick(this);
 }
 
-void TButton::mouseMoveEvent(QMouseEvent* event)
-{
-    DoMouseMove(event);
-    QPushButton::mouseMoveEvent(event);
-}
-
 bool TButton::ReadProperty(const QString& name, const QJsonValue& value, LayoutContext& context)
 {
     if (name == u"Caption"_s) SetCaption(context.String(name, value));

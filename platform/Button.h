@@ -10,7 +10,7 @@ class TButton : public QPushButton, public TControl {
 public:
     explicit TButton(TComponent* owner);
 
-    QString Caption() const { return caption_; }
+    QString Caption() const override { return caption_; }
     void SetCaption(const QString& caption);
     // The accelerator letter, upper-cased, or a null character when the caption has none.
     QChar Accelerator() const;
@@ -22,9 +22,6 @@ public:
     void Press() { click(); }
 
     bool ReadProperty(const QString& name, const QJsonValue& value, LayoutContext& context) override;
-
-protected:
-    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
     QString caption_;

@@ -12,9 +12,33 @@
 
 using namespace Qt::StringLiterals;
 
+// Every control's mouse moves come this one way to its OnMouseMove: an event filter on its widget,
+// so no control class has to override Qt's handler. A disabled widget gets no mouse events from
+// Qt (they go to its parent), and none from here either.
+class MouseMoveRoute : public QObject {
+public:
+    static MouseMoveRoute& Instance()
+    {
+        static MouseMoveRoute route;
+        return route;
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseMove) {
+            auto* widget = static_cast<QWidget*>(watched);
+            if (widget->isEnabled())
+                if (auto* control = dynamic_cast<TControl*>(widget))
+                    control->DoMouseMove(static_cast<QMouseEvent*>(event));
+        }
+        return false;
+    }
+};
+
 TControl::TControl(TComponent* owner, QWidget* widget) : TComponent(owner), widget_(widget)
 {
     widget_->setMouseTracking(true);
+    widget_->installEventFilter(&MouseMoveRoute::Instance());
 }
 
 TControl::~TControl()
@@ -88,6 +112,30 @@ void TWinControl::AlignControls()
     for (TControl* c : controls_)
         if (c->align_ == TAlign::alClient && c->Visible())
             c->SetBounds(free.left(), free.top(), free.width(), free.height());
+}
+
+TControl* TWinControl::FindControl(const std::function<bool(TControl*)>& visit, TWalkOrder order) const
+{
+    std::vector<TControl*> children = controls_;
+    if (order == TWalkOrder::Tab)
+        std::stable_sort(children.begin(), children.end(),
+                         [](TControl* a, TControl* b) { return a->TabOrder() < b->TabOrder(); });
+    for (TControl* c : children) {
+        if (visit(c))
+            return c;
+        if (auto* holder = dynamic_cast<TWinControl*>(c))
+            if (TControl* found = holder->FindControl(visit, order))
+                return found;
+    }
+    return nullptr;
+}
+
+void TWinControl::ForEachControl(const std::function<void(TControl*)>& visit, TWalkOrder order) const
+{
+    FindControl([&visit](TControl* c) {
+        visit(c);
+        return false;
+    }, order);
 }
 
 bool TControl::Enabled() const { return !widget_->testAttribute(Qt::WA_ForceDisabled); }
@@ -197,13 +245,10 @@ bool TControl::ReadProperty(const QString& name, const QJsonValue& value, Layout
     else if (name == u"TabStop"_s) SetTabStop(context.Bool(name, value));
     else if (name == u"Font"_s) SetFont(context.Font(name, value));
     else if (name == u"ParentFont"_s) SetParentFont(context.Bool(name, value));
-    else if (name == u"Align"_s) {
-        const QString s = context.String(name, value);
-        if (s == u"alNone"_s) SetAlign(TAlign::alNone);
-        else if (s == u"alLeft"_s) SetAlign(TAlign::alLeft);
-        else if (s == u"alClient"_s) SetAlign(TAlign::alClient);
-        else context.BadValue(name, value);
-    } else if (name == u"OnClick"_s) OnClick = context.NotifyHandler(name, value);
+    else if (name == u"Align"_s)
+        SetAlign(context.Enum<TAlign>(name, value, {{u"alNone", TAlign::alNone}, {u"alLeft", TAlign::alLeft},
+                                                    {u"alClient", TAlign::alClient}}));
+    else if (name == u"OnClick"_s) OnClick = context.NotifyHandler(name, value);
     else if (name == u"OnMouseMove"_s) OnMouseMove = context.MouseMoveHandler(name, value);
     else return false;
     return true;

@@ -78,6 +78,9 @@ public:
     // The window the control stands on.
     TForm* ParentForm() const;
 
+    // The text the control shows as its caption; a control without one has an empty caption.
+    virtual QString Caption() const { return {}; }
+
     TNotifyEvent OnClick;
     TMouseMoveEvent OnMouseMove;
 
@@ -89,11 +92,13 @@ public:
     virtual void Loaded() {}
 
 protected:
-    void DoMouseMove(QMouseEvent* event);
     virtual void FontChanged() {}
 
 private:
     friend class TWinControl;
+    friend class MouseMoveRoute;
+    // Hands a mouse move over the enabled control to OnMouseMove, before Qt's own handling of it.
+    void DoMouseMove(QMouseEvent* event);
     void ApplyFont();
 
     QWidget* widget_;
@@ -117,6 +122,15 @@ public:
     void SetBounds(int left, int top, int width, int height) override;
 
     const std::vector<TControl*>& Controls() const { return controls_; }
+
+    // The order a walk over the controls takes on each parent: that of their creation, or their
+    // tab order (stable, so equal tab orders keep the order of creation).
+    enum class TWalkOrder { Creation, Tab };
+    // Visits every control on this one, depth first, each before the controls it holds, until
+    // `visit` returns true; gives that control back, or null when none did.
+    TControl* FindControl(const std::function<bool(TControl*)>& visit, TWalkOrder order = TWalkOrder::Creation) const;
+    // Visits every control on this one, in the same order.
+    void ForEachControl(const std::function<void(TControl*)>& visit, TWalkOrder order = TWalkOrder::Creation) const;
     // A child was moved or resized.
     virtual void ChildBoundsChanged(TControl*) {}
 

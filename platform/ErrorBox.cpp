@@ -1,8 +1,8 @@
 #include "ErrorBox.h"
 
-#include "Application.h"
 #include "Exception.h"
 
+#include <QCoreApplication>
 #include <cxxabi.h>
 #include <cstdlib>
 #include <typeinfo>
@@ -83,5 +83,6 @@ ErrorBox::Reporter ErrorBox::SetReporter(Reporter reporter)
 
 void ErrorBox::ReportHandlerError(std::exception_ptr error)
 {
-    Report(ForHandler(error, Application ? Application->Title() : QString()));
+    // The application object has made its title Qt's application name.
+    Report(ForHandler(error, QCoreApplication::applicationName()));
 }

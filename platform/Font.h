@@ -5,7 +5,8 @@
 #include <QString>
 #include <optional>
 
-// Colours by their classic names. System colours are those of the classic look (see ClassicPalette).
+// Colours by their classic names. The system colours are those of the classic look (see
+// ClassicLook.cpp, which makes them the application's palette).
 namespace Colors {
 inline const QColor clBlack{0, 0, 0};
 inline const QColor clNavy{0, 0, 128};
@@ -33,13 +34,10 @@ struct TFont {
 
     bool operator==(const TFont&) const = default;
 
-    // The Qt font for this one, with a face the machine lacks replaced by its stand-in.
+    // The Qt font for this one. A face the machine lacks is replaced by its stand-in from Debian's
+    // font packages through Qt's font substitution (see Font.cpp).
     QFont ToQFont() const;
 };
-
-// The face that stands in for a named one on this machine: the named face where it is installed,
-// else its entry in the substitution table, else the name unchanged (Qt then picks a default).
-QString SubstituteFace(const QString& face);
 
 // The height of the text "0" in the font, as the layouts record it.
 int TextHeight(const TFont& font);

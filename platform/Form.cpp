@@ -32,7 +32,6 @@ TForm::TForm(TComponent* owner) : QAbstractScrollArea(nullptr), TWinControl(owne
     // The window itself never takes the focus from its controls: a click on its client area or
     // on a disabled control leaves the focus where it was.
     setFocusPolicy(Qt::NoFocus);
-    KeyboardRules::Install();
     FrameExtents::Watch([](QWidget* window) {
         if (auto* form = dynamic_cast<TForm*>(window))
             form->FrameTold();
@@ -226,49 +225,6 @@ void TForm::SetColor(const QColor& color)
 
 QWidget* TForm::ClientWidget() const { return viewport(); }
 
-std::vector<TControl*> TForm::TabOrderList() const
-{
-    std::vector<TControl*> list;
-    auto add = [&list](auto& self, const TWinControl& parent) -> void {
-        std::vector<TControl*> children;
-        for (TControl* c : parent.Controls())
-            if (c->Windowed())
-                children.push_back(c);
-        std::stable_sort(children.begin(), children.end(),
-                         [](TControl* a, TControl* b) { return a->TabOrder() < b->TabOrder(); });
-        for (TControl* c : children) {
-            list.push_back(c);
-            if (auto* holder = dynamic_cast<TWinControl*>(c))
-                self(self, *holder);
-        }
-    };
-    add(add, *this);
-    return list;
-}
-
-void TForm::SelectNext(bool forward, bool checkTabStop)
-{
-    const auto list = TabOrderList();
-    if (list.empty())
-        return;
-    const int count = static_cast<int>(list.size());
-    int current = -1;
-    for (int i = 0; i < count; ++i)
-        if (list[i]->Focused())
-            current = i;
-    if (current < 0)
-        current = forward ? count - 1 : 0;
-    for (int step = 1; step <= count; ++step) {
-        const int i = ((current + (forward ? step : -step)) % count + count) % count;
-        TControl* c = list[i];
-        if (c->CanFocus() && (!checkTabStop || c->TabStop())) {
-            c->Widget()->setFocus(checkTabStop ? (forward ? Qt::TabFocusReason : Qt::BacktabFocusReason)
-                                               : Qt::OtherFocusReason);
-            return;
-        }
-    }
-}
-
 void TForm::Show()
 {
     if (!placement_.Shown()) {
@@ -337,7 +293,7 @@ void TForm::showEvent(QShowEvent* event)
     if (activeControl_ && activeControl_->CanFocus())
         activeControl_->Widget()->setFocus(Qt::ActiveWindowFocusReason);
     else
-        SelectNext(true, true);
+        KeyboardRules::SelectNext(*this, true, true);
 }
 
 void TForm::changeEvent(QEvent* event)
@@ -401,7 +357,7 @@ void TForm::scrollContentsBy(int dx, int dy)
 
 bool TForm::focusNextPrevChild(bool next)
 {
-    SelectNext(next, true);
+    KeyboardRules::SelectNext(*this, next, true);
     return true;
 }
 
@@ -422,34 +378,25 @@ bool TForm::ReadProperty(const QString& name, const QJsonValue& value, LayoutCon
     else if (name == u"PixelsPerInch"_s) pixelsPerInch_ = context.Int(name, value);
     else if (name == u"TextHeight"_s) textHeight_ = context.Int(name, value);
     else if (name == u"ActiveControl"_s) context.RecordActiveControl(context.String(name, value));
-    else if (name == u"WindowState"_s) {
-        const QString s = context.String(name, value);
-        if (s == u"wsNormal"_s) windowState_ = TWindowState::wsNormal;
-        else if (s == u"wsMaximized"_s) windowState_ = TWindowState::wsMaximized;
-        else if (s == u"wsMinimized"_s) windowState_ = TWindowState::wsMinimized;
-        else context.BadValue(name, value);
-    } else if (name == u"BorderStyle"_s) {
-        const QString s = context.String(name, value);
-        if (s == u"bsSizeable"_s) SetBorderStyle(TFormBorderStyle::bsSizeable);
-        else if (s == u"bsNone"_s) SetBorderStyle(TFormBorderStyle::bsNone);
-        else context.BadValue(name, value);
-    } else if (name == u"BorderIcons"_s) {
+    else if (name == u"WindowState"_s)
+        windowState_ = context.Enum<TWindowState>(name, value, {{u"wsNormal", TWindowState::wsNormal},
+                                                                {u"wsMaximized", TWindowState::wsMaximized},
+                                                                {u"wsMinimized", TWindowState::wsMinimized}});
+    else if (name == u"BorderStyle"_s)
+        SetBorderStyle(context.Enum<TFormBorderStyle>(name, value, {{u"bsSizeable", TFormBorderStyle::bsSizeable},
+                                                                    {u"bsNone", TFormBorderStyle::bsNone}}));
+    else if (name == u"BorderIcons"_s) {
         if (!value.isArray())
             context.BadValue(name, value);
         TBorderIcons icons;
-        for (const QJsonValue& item : value.toArray()) {
-            const QString s = context.String(name, item);
-            if (s == u"biSystemMenu"_s) icons |= TBorderIcon::biSystemMenu;
-            else if (s == u"biMinimize"_s) icons |= TBorderIcon::biMinimize;
-            else if (s == u"biMaximize"_s) icons |= TBorderIcon::biMaximize;
-            else context.BadValue(name, item);
-        }
+        for (const QJsonValue& item : value.toArray())
+            icons |= context.Enum<TBorderIcon>(name, item, {{u"biSystemMenu", TBorderIcon::biSystemMenu},
+                                                            {u"biMinimize", TBorderIcon::biMinimize},
+                                                            {u"biMaximize", TBorderIcon::biMaximize}});
         SetBorderIcons(icons);
-    } else if (name == u"Position"_s) {
-        const QString s = context.String(name, value);
-        if (s == u"poDesigned"_s) position_ = TPosition::poDesigned;
-        else if (s == u"poScreenCenter"_s) position_ = TPosition::poScreenCenter;
-        else context.BadValue(name, value);
-    } else return false;
+    } else if (name == u"Position"_s)
+        position_ = context.Enum<TPosition>(name, value, {{u"poDesigned", TPosition::poDesigned},
+                                                          {u"poScreenCenter", TPosition::poScreenCenter}});
+    else return false;
     return true;
 }

@@ -40,7 +40,7 @@ public:
     }
     void ReadLayout(const TClassInfo& info);
 
-    QString Caption() const;
+    QString Caption() const override;
     void SetCaption(const QString& caption);
 
     int Left() const override;
@@ -71,12 +71,6 @@ public:
 
     TControl* ActiveControl() const { return activeControl_; }
     void SetActiveControl(TControl* control) { activeControl_ = control; }
-
-    // Controls that can hold the focus, in tab order (depth first, each parent's by TabOrder).
-    std::vector<TControl*> TabOrderList() const;
-    // Moves the focus to the next (or previous) control that can take it, wrapping at the ends;
-    // with checkTabStop only to controls that are tab stops.
-    void SelectNext(bool forward, bool checkTabStop);
 
     void Show();
     void Hide();

@@ -3,7 +3,6 @@
 #include "LayoutReader.h"
 
 #include <QJsonValue>
-#include <QMouseEvent>
 #include <QPainter>
 
 using namespace Qt::StringLiterals;
@@ -31,12 +30,6 @@ void TImage::paintEvent(QPaintEvent*)
         return;
     QPainter p(this);
     p.drawImage(center_ ? CentredOrigin(size(), picture_.size()) : QPoint(0, 0), picture_);
-}
-
-void TImage::mouseMoveEvent(QMouseEvent* event)
-{
-    DoMouseMove(event);
-    QWidget::mouseMoveEvent(event);
 }
 
 bool TImage::ReadProperty(const QString& name, const QJsonValue& value, LayoutContext& context)

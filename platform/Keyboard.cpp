@@ -1,7 +1,6 @@
 #include "Keyboard.h"
 
 #include "Button.h"
-#include "Form.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -9,26 +8,27 @@
 
 namespace {
 
-TForm* FormOf(QWidget* widget) { return widget ? dynamic_cast<TForm*>(widget->window()) : nullptr; }
-
-TControl* FocusedControl(TForm& form)
+// The window a widget stands on, where it is one of ours: a control with no parent of its own.
+TWinControl* WindowOf(QWidget* widget)
 {
-    for (TControl* c : form.TabOrderList())
+    auto* window = widget ? dynamic_cast<TWinControl*>(widget->window()) : nullptr;
+    return window && !window->Parent() ? window : nullptr;
+}
+
+TControl* FocusedControl(const TWinControl& window)
+{
+    for (TControl* c : KeyboardRules::TabOrderList(window))
         if (c->Focused())
             return c;
     return nullptr;
 }
 
-TButton* ButtonByAccelerator(const TWinControl& parent, QChar letter)
+TButton* ButtonByAccelerator(const TWinControl& window, QChar letter)
 {
-    for (TControl* c : parent.Controls()) {
-        if (auto* button = dynamic_cast<TButton*>(c); button && button->CanFocus() && button->Accelerator() == letter)
-            return button;
-        if (auto* holder = dynamic_cast<TWinControl*>(c))
-            if (TButton* found = ButtonByAccelerator(*holder, letter))
-                return found;
-    }
-    return nullptr;
+    return dynamic_cast<TButton*>(window.FindControl([letter](TControl* c) {
+        auto* button = dynamic_cast<TButton*>(c);
+        return button && button->CanFocus() && button->Accelerator() == letter;
+    }));
 }
 
 class Filter : public QObject {
@@ -53,24 +53,57 @@ void KeyboardRules::Install()
     QCoreApplication::instance()->installEventFilter(filter);
 }
 
+std::vector<TControl*> KeyboardRules::TabOrderList(const TWinControl& window)
+{
+    std::vector<TControl*> list;
+    window.ForEachControl([&list](TControl* c) {
+        if (c->Windowed())
+            list.push_back(c);
+    }, TWinControl::TWalkOrder::Tab);
+    return list;
+}
+
+void KeyboardRules::SelectNext(const TWinControl& window, bool forward, bool checkTabStop)
+{
+    const auto list = TabOrderList(window);
+    if (list.empty())
+        return;
+    const int count = static_cast<int>(list.size());
+    int current = -1;
+    for (int i = 0; i < count; ++i)
+        if (list[i]->Focused())
+            current = i;
+    if (current < 0)
+        current = forward ? count - 1 : 0;
+    for (int step = 1; step <= count; ++step) {
+        const int i = ((current + (forward ? step : -step)) % count + count) % count;
+        TControl* c = list[i];
+        if (c->CanFocus() && (!checkTabStop || c->TabStop())) {
+            c->Widget()->setFocus(checkTabStop ? (forward ? Qt::TabFocusReason : Qt::BacktabFocusReason)
+                                               : Qt::OtherFocusReason);
+            return;
+        }
+    }
+}
+
 bool KeyboardRules::HandleKeyPress(QWidget* target, const QKeyEvent& event)
 {
-    TForm* form = FormOf(target);
-    if (!form)
+    TWinControl* window = WindowOf(target);
+    if (!window)
         return false;
     const auto mods = event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    TControl* focused = FocusedControl(*form);
+    TControl* focused = FocusedControl(*window);
 
     switch (event.key()) {
     case Qt::Key_Tab:
         if (mods & (Qt::ControlModifier | Qt::AltModifier))
             return false;
-        form->SelectNext(!(mods & Qt::ShiftModifier), true);
+        SelectNext(*window, !(mods & Qt::ShiftModifier), true);
         return true;
     case Qt::Key_Backtab:
         if (mods & (Qt::ControlModifier | Qt::AltModifier))
             return false;
-        form->SelectNext(false, true);
+        SelectNext(*window, false, true);
         return true;
     case Qt::Key_Right:
     case Qt::Key_Down:
@@ -78,7 +111,7 @@ bool KeyboardRules::HandleKeyPress(QWidget* target, const QKeyEvent& event)
     case Qt::Key_Up:
         if (mods != Qt::NoModifier)
             return false;
-        form->SelectNext(event.key() == Qt::Key_Right || event.key() == Qt::Key_Down, false);
+        SelectNext(*window, event.key() == Qt::Key_Right || event.key() == Qt::Key_Down, false);
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -103,7 +136,7 @@ bool KeyboardRules::HandleKeyPress(QWidget* target, const QKeyEvent& event)
         letter = QChar(event.key());
     if (letter.isNull())
         return false;
-    if (TButton* button = ButtonByAccelerator(*form, letter)) {
+    if (TButton* button = ButtonByAccelerator(*window, letter)) {
         button->Press();
         return true;
     }

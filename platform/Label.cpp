@@ -58,12 +58,6 @@ void TLabel::changeEvent(QEvent* event)
         AdjustSize();
 }
 
-void TLabel::mouseMoveEvent(QMouseEvent* event)
-{
-    DoMouseMove(event);
-    QLabel::mouseMoveEvent(event);
-}
-
 bool TLabel::ReadProperty(const QString& name, const QJsonValue& value, LayoutContext& context)
 {
     if (name == u"Caption"_s) SetCaption(context.String(name, value));

@@ -9,7 +9,7 @@ class TLabel : public QLabel, public TControl {
 public:
     explicit TLabel(TComponent* owner);
 
-    QString Caption() const { return caption_; }
+    QString Caption() const override { return caption_; }
     void SetCaption(const QString& caption);
     bool AutoSize() const { return autoSize_; }
     void SetAutoSize(bool autoSize);
@@ -19,7 +19,6 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
     void FontChanged() override { AdjustSize(); }
 
 private:

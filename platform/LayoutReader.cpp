@@ -176,11 +176,11 @@ public:
                 context_.Fail(QStringLiteral("no control for the field %1").arg(field.name));
 
         Scale(screenPpi);
-        Loaded(form_);
+        form_.ForEachControl([](TControl* c) { c->Loaded(); });
         form_.AlignControls();
 
         if (!context_.activeControl_.isEmpty()) {
-            TControl* active = FindControl(form_, context_.activeControl_);
+            TControl* active = form_.FindControl([this](TControl* c) { return c->Name() == context_.activeControl_; });
             if (!active)
                 context_.Fail(QStringLiteral("ActiveControl names %1, which is not on the window").arg(context_.activeControl_));
             form_.SetActiveControl(active);
@@ -250,7 +250,7 @@ private:
         }
         const int measured = TextHeight(form_.Font());
         if (measured != recorded) {
-            ScaleChildren(form_, measured, recorded);
+            form_.ForEachControl([&](TControl* c) { c->ChangeScale(measured, recorded); });
             if (context_.clientWidth_)
                 context_.clientWidth_ = Scaling::MulDiv(*context_.clientWidth_, measured, recorded);
             if (context_.clientHeight_)
@@ -259,36 +259,6 @@ private:
         if (context_.clientWidth_ || context_.clientHeight_)
             form_.SetClientSize(context_.clientWidth_.value_or(form_.ClientWidth()),
                                 context_.clientHeight_.value_or(form_.ClientHeight()));
-    }
-
-    static void ScaleChildren(TWinControl& parent, int m, int d)
-    {
-        for (TControl* c : parent.Controls()) {
-            c->ChangeScale(m, d);
-            if (auto* holder = dynamic_cast<TWinControl*>(c))
-                ScaleChildren(*holder, m, d);
-        }
-    }
-
-    static void Loaded(TWinControl& parent)
-    {
-        for (TControl* c : parent.Controls()) {
-            c->Loaded();
-            if (auto* holder = dynamic_cast<TWinControl*>(c))
-                Loaded(*holder);
-        }
-    }
-
-    static TControl* FindControl(TWinControl& parent, const QString& name)
-    {
-        for (TControl* c : parent.Controls()) {
-            if (c->Name() == name)
-                return c;
-            if (auto* holder = dynamic_cast<TWinControl*>(c))
-                if (TControl* found = FindControl(*holder, name))
-                    return found;
-        }
-        return nullptr;
     }
 
     TForm& form_;

@@ -5,7 +5,10 @@
 #include <QByteArray>
 #include <QColor>
 #include <QString>
+#include <QStringView>
+#include <initializer_list>
 #include <optional>
+#include <utility>
 
 class TClassInfo;
 class TForm;
@@ -23,6 +26,16 @@ public:
     TFont Font(const QString& property, const QJsonValue& value);
     TNotifyEvent NotifyHandler(const QString& property, const QJsonValue& value);
     TMouseMoveEvent MouseMoveHandler(const QString& property, const QJsonValue& value);
+    // A value of an enumeration, named as in `names`; any other name is an invalid value.
+    template <class E>
+    E Enum(const QString& property, const QJsonValue& value, std::initializer_list<std::pair<QStringView, E>> names)
+    {
+        const QString given = String(property, value);
+        for (const auto& [name, e] : names)
+            if (given == name)
+                return e;
+        BadValue(property, value);
+    }
 
     [[noreturn]] void BadValue(const QString& property, const QJsonValue& value);
     [[noreturn]] void Fail(const QString& what);

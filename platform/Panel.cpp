@@ -1,6 +1,5 @@
 #include "Panel.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 
 TPanel::TPanel(TComponent* owner) : QWidget(nullptr), TWinControl(owner, this)
@@ -25,10 +24,4 @@ void TPanel::paintEvent(QPaintEvent*)
         p.drawLine(b.bottomLeft(), b.bottomRight());
         p.drawLine(b.topRight(), b.bottomRight());
     }
-}
-
-void TPanel::mouseMoveEvent(QMouseEvent* event)
-{
-    DoMouseMove(event);
-    QWidget::mouseMoveEvent(event);
 }

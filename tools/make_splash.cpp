@@ -1,5 +1,6 @@
 // make_splash: draws the start-up picture of Trocelo em vandrim, a sunset
-// over the sea, and writes it as an uncompressed 8-bit palette BMP.
+// over the sea, and writes it as an uncompressed 8-bit palette BMP (through
+// Qt's BMP writer, from an 8-bit indexed QImage).
 //
 //   make_splash [output.bmp]        (default: resources/splash.bmp)
 //
@@ -12,12 +13,15 @@
 // Everything is deterministic: the only "randomness" is a fixed-seed
 // xorshift generator, so every run produces the same bytes.
 
+#include <QImage>
+#include <QList>
+#include <QString>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
 #include <iostream>
 #include <set>
@@ -265,56 +269,19 @@ void drawBirds(Image& img, const Scene& s)
     }
 }
 
-void put16(std::vector<std::uint8_t>& out, std::uint32_t v)
+// The picture as Qt's BMP writer takes it: 8-bit indexed, with the whole 256-entry palette (the
+// entries past the used colours black), so that the file holds an uncompressed 8-bit palette BMP.
+QImage toQImage(const Image& img, const std::vector<Rgb>& palette)
 {
-    out.push_back(static_cast<std::uint8_t>(v));
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-
-void put32(std::vector<std::uint8_t>& out, std::uint32_t v)
-{
-    put16(out, v & 0xFFFFu);
-    put16(out, v >> 16);
-}
-
-// BITMAPFILEHEADER + BITMAPINFOHEADER + 256 RGBQUADs + bottom-up rows.
-std::vector<std::uint8_t> encodeBmp(const Image& img, const std::vector<Rgb>& palette)
-{
-    constexpr std::uint32_t kFileHeader = 14;
-    constexpr std::uint32_t kInfoHeader = 40;
-    constexpr std::uint32_t kStride = (kWidth + 3) & ~3u;
-    constexpr std::uint32_t kPixelBytes = kStride * kHeight;
-    constexpr std::uint32_t kOffset = kFileHeader + kInfoHeader + 4 * kPaletteSize;
-
-    std::vector<std::uint8_t> out;
-    out.reserve(kOffset + kPixelBytes);
-    out.push_back('B');
-    out.push_back('M');
-    put32(out, kOffset + kPixelBytes);  // file size
-    put32(out, 0);                      // two reserved words
-    put32(out, kOffset);
-
-    put32(out, kInfoHeader);
-    put32(out, kWidth);
-    put32(out, kHeight);  // positive: rows stored bottom-up
-    put16(out, 1);        // planes
-    put16(out, 8);        // bits per pixel
-    put32(out, 0);        // BI_RGB
-    put32(out, kPixelBytes);
-    put32(out, 2835);  // 72 dpi
-    put32(out, 2835);
-    put32(out, kPaletteSize);  // colours in the table
-    put32(out, 0);             // all colours important
-
-    for (int i = 0; i < kPaletteSize; ++i) {
-        const Rgb c = i < int(palette.size()) ? palette[i] : Rgb{0, 0, 0};
-        out.insert(out.end(), {c.b, c.g, c.r, 0});
-    }
-    for (int y = kHeight - 1; y >= 0; --y) {
-        const auto row = img.begin() + std::ptrdiff_t(y) * kWidth;
-        out.insert(out.end(), row, row + kWidth);
-        out.insert(out.end(), kStride - kWidth, 0);
-    }
+    QImage out(kWidth, kHeight, QImage::Format_Indexed8);
+    QList<QRgb> table(kPaletteSize, qRgb(0, 0, 0));
+    for (std::size_t i = 0; i < palette.size(); ++i)
+        table[qsizetype(i)] = qRgb(palette[i].r, palette[i].g, palette[i].b);
+    out.setColorTable(table);
+    out.setDotsPerMeterX(2835);  // 72 dpi
+    out.setDotsPerMeterY(2835);
+    for (int y = 0; y < kHeight; ++y)
+        std::copy_n(img.begin() + std::ptrdiff_t(y) * kWidth, kWidth, out.scanLine(y));
     return out;
 }
 
@@ -362,14 +329,10 @@ int main(int argc, char** argv)
     if (!checkColours(img, scene.palette))
         return 1;
 
-    const std::vector<std::uint8_t> bytes = encodeBmp(img, scene.palette);
     std::error_code ec;
     if (output.has_parent_path())
         std::filesystem::create_directories(output.parent_path(), ec);
-    std::ofstream file(output, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    file.close();
-    if (!file) {
+    if (!toQImage(img, scene.palette).save(QString::fromStdString(output.string()), "BMP")) {
         std::cerr << "make_splash: cannot write " << output.string() << '\n';
         return 1;
     }

@@ -1,9 +1,9 @@
 // What assistive technology is told about both windows, read in the process through Qt's
 // accessibility interfaces: the splash window never serves events while it is on the screen, so
 // no screen reader can ask it anything; here its description is read all the same.
-#include "Application.h"
-#include "UnitSplash.h"
-#include "UnitTrocelo.h"
+#include "platform/Application.h"
+#include "forms/UnitSplash.h"
+#include "forms/UnitTrocelo.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "BusyDelay.h"
+#include "app/BusyDelay.h"
 
 #include <gtest/gtest.h>
 #include <limits>

@@ -1,5 +1,5 @@
-#include "Form.h"
-#include "Image.h"
+#include "platform/Form.h"
+#include "platform/Image.h"
 
 #include <gtest/gtest.h>
 #include <ostream>

@@ -1,4 +1,4 @@
-#include "Placement.h"
+#include "platform/Placement.h"
 
 #include <gtest/gtest.h>
 #include <ostream>

@@ -1,4 +1,4 @@
-#include "StoryRules.h"
+#include "forms/StoryRules.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,6 +1,6 @@
 #include "StoryWindow.h"
 
-#include "StoryRules.h"
+#include "forms/StoryRules.h"
 
 #include <QTimer>
 

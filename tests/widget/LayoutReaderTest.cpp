@@ -1,10 +1,10 @@
-#include "Application.h"
-#include "Exception.h"
-#include "Form.h"
-#include "Label.h"
-#include "LayoutReader.h"
-#include "Panel.h"
-#include "Button.h"
+#include "platform/Application.h"
+#include "platform/Exception.h"
+#include "platform/Form.h"
+#include "platform/Label.h"
+#include "platform/LayoutReader.h"
+#include "platform/Panel.h"
+#include "platform/Button.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -117,6 +117,37 @@ TEST(LayoutReader, BindsFieldsAndHandlersByName)
     EXPECT_EQ(form->ClientHeight(), 270);
 }
 
+QByteArray Replace(QByteArray json, const char* from, const char* to) { return json.replace(from, to); }
+
+// Every enumeration property takes each of its names to its own value.
+TEST(LayoutReader, ReadsEachEnumerationValueByItsName)
+{
+    auto withForm = [](const char* properties) {
+        return Replace(Layout(96, 29, -24), "\"Caption\": \"Test\",", (QByteArray("\"Caption\": \"Test\", ") + properties + ",").constData());
+    };
+    auto form = Read(withForm(R"("WindowState": "wsMinimized", "BorderStyle": "bsNone", "BorderIcons": ["biMinimize"],
+                                 "Position": "poScreenCenter")"));
+    EXPECT_EQ(form->WindowState(), TWindowState::wsMinimized);
+    EXPECT_EQ(form->BorderStyle(), TFormBorderStyle::bsNone);
+    EXPECT_EQ(form->BorderIcons(), TBorderIcons(TBorderIcon::biMinimize));
+    EXPECT_EQ(form->Position(), TPosition::poScreenCenter);
+    form = Read(withForm(R"("WindowState": "wsMaximized", "BorderStyle": "bsSizeable",
+                            "BorderIcons": ["biSystemMenu", "biMaximize"], "Position": "poDesigned")"));
+    EXPECT_EQ(form->WindowState(), TWindowState::wsMaximized);
+    EXPECT_EQ(form->BorderStyle(), TFormBorderStyle::bsSizeable);
+    EXPECT_EQ(form->BorderIcons(), TBorderIcon::biSystemMenu | TBorderIcon::biMaximize);
+    EXPECT_EQ(form->Position(), TPosition::poDesigned);
+    form = Read(withForm(R"("WindowState": "wsNormal", "BorderIcons": [])"));
+    EXPECT_EQ(form->WindowState(), TWindowState::wsNormal);
+    EXPECT_EQ(form->BorderIcons(), TBorderIcons());
+
+    for (const auto& [name, align] : {std::pair{"alNone", TAlign::alNone}, std::pair{"alLeft", TAlign::alLeft},
+                                      std::pair{"alClient", TAlign::alClient}}) {
+        form = Read(Layout(96, 29, -24, QStringLiteral(", \"Align\": \"%1\"").arg(QLatin1String(name))));
+        EXPECT_EQ(form->Button1->Align(), align) << name;
+    }
+}
+
 struct BadLayoutCase {
     const char* what;
     QByteArray json;
@@ -141,8 +172,6 @@ TEST_P(BadLayout, IsAnErrorThatNamesTheLayoutAndTheName)
     }
 }
 
-QByteArray Replace(QByteArray json, const char* from, const char* to) { return json.replace(from, to); }
-
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadLayout,
     testing::Values(
@@ -160,6 +189,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadLayoutCase{"wrong value type", Replace(Layout(96, 29, -24), "\"Left\": 233", "\"Left\": \"233\""),
                       "Left"},
         BadLayoutCase{"unknown colour", Replace(Layout(96, 29, -24), "clPurple", "clMauve"), "clMauve"},
+        BadLayoutCase{"unknown enumeration value", Layout(96, 29, -24, ", \"Align\": \"alBottom\""), "alBottom"},
+        BadLayoutCase{"enumeration value not a name", Layout(96, 29, -24, ", \"Align\": 2"), "Align"},
+        BadLayoutCase{"unknown window state",
+                      Replace(Layout(96, 29, -24), "\"Caption\": \"Test\",", "\"Caption\": \"Test\", \"WindowState\": \"wsFullScreen\","),
+                      "wsFullScreen"},
+        BadLayoutCase{"unknown border icon",
+                      Replace(Layout(96, 29, -24), "\"Caption\": \"Test\",",
+                              "\"Caption\": \"Test\", \"BorderIcons\": [\"biSystemMenu\", \"biHelp\"],"),
+                      "biHelp"},
         BadLayoutCase{"another class's layout", Replace(Layout(96, 29, -24), "\"TTestForm\"", "\"TOther\""),
                       "TOther"},
         BadLayoutCase{"not JSON", QByteArray("{ \"object\": "), "readable"}),

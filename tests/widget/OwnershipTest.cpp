@@ -1,7 +1,7 @@
-#include "Button.h"
-#include "Form.h"
-#include "Label.h"
-#include "Panel.h"
+#include "platform/Button.h"
+#include "platform/Form.h"
+#include "platform/Label.h"
+#include "platform/Panel.h"
 
 #include <gtest/gtest.h>
 #include <memory>

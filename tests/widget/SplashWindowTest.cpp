@@ -1,5 +1,5 @@
-#include "Application.h"
-#include "UnitSplash.h"
+#include "platform/Application.h"
+#include "forms/UnitSplash.h"
 
 #include <QApplication>
 #include <QFontInfo>

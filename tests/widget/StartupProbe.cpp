@@ -6,13 +6,13 @@
 //   startup_probe order                  the whole start-up; the story window is closed by the loop
 //   startup_probe fail-at STEP KIND      an error of KIND (EReadError, std, other) raised once STEP is done
 //   startup_probe fail-handler           João's click handler raises an error, twice; then closed
-#include "Application.h"
-#include "BusyDelay.h"
-#include "ErrorBox.h"
-#include "Exception.h"
-#include "Startup.h"
-#include "UnitSplash.h"
-#include "UnitTrocelo.h"
+#include "platform/Application.h"
+#include "app/BusyDelay.h"
+#include "platform/ErrorBox.h"
+#include "platform/Exception.h"
+#include "app/Startup.h"
+#include "forms/UnitSplash.h"
+#include "forms/UnitTrocelo.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,8 +1,8 @@
-#include "Application.h"
-#include "Button.h"
-#include "ErrorBox.h"
-#include "Exception.h"
-#include "Startup.h"
+#include "platform/Application.h"
+#include "platform/Button.h"
+#include "platform/ErrorBox.h"
+#include "platform/Exception.h"
+#include "app/Startup.h"
 
 #include <QAbstractButton>
 #include <QDir>

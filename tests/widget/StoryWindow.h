@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UnitTrocelo.h"
+#include "forms/UnitTrocelo.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "StoryWindow.h"
 
-#include "StoryRules.h"
+#include "forms/StoryRules.h"
 
 #include <QFontInfo>
 #include <QScrollBar>
@@ -35,24 +35,10 @@ const ControlCase kControls[] = {
     {"Button5", "FormTrocelo", 348, 292, 97, 45, "Diniz", false, 7},
 };
 
-QString CaptionOf(TControl* c)
-{
-    if (auto* b = dynamic_cast<TButton*>(c))
-        return b->Caption();
-    if (auto* l = dynamic_cast<TLabel*>(c))
-        return l->Caption();
-    return {};
-}
-
 std::vector<TControl*> AllControls(const TWinControl& parent)
 {
     std::vector<TControl*> all;
-    for (TControl* c : parent.Controls()) {
-        all.push_back(c);
-        if (auto* holder = dynamic_cast<TWinControl*>(c))
-            for (TControl* inner : AllControls(*holder))
-                all.push_back(inner);
-    }
+    parent.ForEachControl([&all](TControl* c) { all.push_back(c); });
     return all;
 }
 
@@ -77,7 +63,7 @@ TEST_F(StoryWindowTest, TheLayoutBuildsEveryControlWhereItIsLaidOut)
         }
         EXPECT_EQ(control->Height(), c.height);
         if (c.caption) {
-            EXPECT_EQ(CaptionOf(control), QString::fromUtf8(c.caption));
+            EXPECT_EQ(control->Caption(), QString::fromUtf8(c.caption));
         }
         EXPECT_EQ(control->Enabled(), c.enabled);
         if (c.tabOrder >= 0) {
