@@ -195,6 +195,43 @@ TEST_F(StoryWindowTest, TheStoryLinesFitTheirPanelUnclipped)
     }
 }
 
+// An empty label keeps the width of one blank, so the message line can be seen and pointed at.
+TEST_F(StoryWindowTest, TheEmptyMessageLineIsOneBlankWide)
+{
+    const int blank = QFontMetrics(form->Label2->font()).horizontalAdvance(QChar(' '));
+    ASSERT_GT(blank, 0);
+    EXPECT_EQ(form->Label2->Caption(), "");
+    EXPECT_EQ(form->Label2->Width(), blank);
+    ClickOn(form->Button1);
+    EXPECT_GT(form->Label2->Width(), blank);
+    form->Label2->SetCaption("");
+    EXPECT_EQ(form->Label2->Width(), blank);
+    EXPECT_EQ(form->Label2->Left(), 11);
+}
+
+// The usual sizeable frame with a caption bar, its system menu and all three boxes. Without the
+// customize hint the window system gives every box; with it, only those named.
+TEST_F(StoryWindowTest, TheFrameHasTheSystemMenuAndTheMinimizeMaximizeAndCloseBoxes)
+{
+    EXPECT_EQ(form->BorderIcons(), TBorderIcon::biSystemMenu | TBorderIcon::biMinimize | TBorderIcon::biMaximize);
+    const Qt::WindowFlags flags = form->windowHandle()->flags();
+    EXPECT_FALSE(flags & Qt::FramelessWindowHint);
+    const auto shows = [flags](Qt::WindowType hint) { return !(flags & Qt::CustomizeWindowHint) || (flags & hint); };
+    EXPECT_TRUE(shows(Qt::WindowTitleHint));
+    EXPECT_TRUE(shows(Qt::WindowSystemMenuHint));
+    EXPECT_TRUE(shows(Qt::WindowMinimizeButtonHint));
+    EXPECT_TRUE(shows(Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(shows(Qt::WindowCloseButtonHint));
+}
+
+TEST_F(StoryWindowTest, ShowsTheProgramsIconStoredAsMainIcon)
+{
+    const QImage stored(":/MAINICON");
+    ASSERT_FALSE(stored.isNull());
+    const QImage shown = form->windowHandle()->icon().pixmap(QSize(32, 32)).toImage();
+    EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32), stored.convertToFormat(QImage::Format_ARGB32));
+}
+
 TEST_F(StoryWindowTest, ClicksWalkTheChainAndTheMessageLineFollows)
 {
     EXPECT_EQ(form->Label2->Caption(), "");
@@ -328,6 +365,37 @@ TEST_F(StoryWindowTest, AButtonPastTheRightEdgeBringsAHorizontalScrollBar)
     b->SetLeft(100);
     QApplication::processEvents();
     EXPECT_FALSE(form->horizontalScrollBar()->isVisible());
+}
+
+// The scroll range spans the window's own visible controls: a hidden one counts for nothing, and
+// one inside a panel only through the panel, which clips it.
+TEST_F(StoryWindowTest, TheScrollRangeCountsOnlyTheWindowsOwnVisibleControls)
+{
+    QScrollBar* h = form->horizontalScrollBar();
+    QScrollBar* v = form->verticalScrollBar();
+    TButton* b = form->Button4;
+    b->SetBounds(form->ClientWidth() + 50, form->ClientHeight() + 50, 97, 45);
+    QApplication::processEvents();
+    ASSERT_TRUE(h->isVisible() && v->isVisible());
+    b->SetVisible(false);
+    // Moving a control is what asks for a new range.
+    form->Button1->SetLeft(form->Button1->Left());
+    QApplication::processEvents();
+    EXPECT_FALSE(h->isVisible()) << "the hidden button still counts, range " << h->maximum();
+    EXPECT_FALSE(v->isVisible()) << "the hidden button still counts, range " << v->maximum();
+
+    form->Label2->SetCaption(QString(400, QChar('m')));
+    form->Label2->SetTop(form->ClientHeight() + 50);
+    form->Button1->SetLeft(form->Button1->Left());
+    QApplication::processEvents();
+    ASSERT_GT(form->Panel1->Left() + form->Label2->Left() + form->Label2->Width(), form->ClientWidth());
+    EXPECT_FALSE(h->isVisible()) << "the label inside the panel counts, range " << h->maximum();
+    EXPECT_FALSE(v->isVisible()) << "the label inside the panel counts, range " << v->maximum();
+
+    b->SetVisible(true);
+    QApplication::processEvents();
+    EXPECT_TRUE(h->isVisible());
+    EXPECT_TRUE(v->isVisible());
 }
 
 TEST_F(StoryWindowTest, ScrollingMovesEveryControlAndTheRangeCountsTheScrolledAmount)
