@@ -443,6 +443,55 @@ TEST_F(StoryWindowTest, TheCloseButtonShowsItsGlyphAndUnderlinedAccelerator)
                 matches += shot.pixel(x0 + x, y0 + y) == g.pixel(x, y);
             }
     EXPECT_EQ(matches, drawn);
+
+    // The caption has no descender: below the foot of its letters only the underline is drawn,
+    // under the "F" and nowhere else.
+    ASSERT_FALSE(close->Focused());
+    const QFontMetrics metrics(close->font());
+    const int textLeft = x0 + 18 + 4;
+    const int fRight = textLeft + metrics.horizontalAdvance("F");
+    const int textRight = textLeft + textWidth;
+    const auto dark = [&](int x, int y) { return qGray(shot.pixel(x, y)) < 64; };
+    const int insideBottom = close->Height() - 3;  // above the bevel's two bottom rows
+    int foot = -1;  // the lowest row of "echar"
+    for (int y = 2; y < insideBottom; ++y)
+        for (int x = fRight + 1; x < textRight; ++x)
+            if (dark(x, y))
+                foot = y;
+    ASSERT_GT(foot, 0);
+    int underF = 0, underRest = 0;
+    for (int y = foot + 1; y < insideBottom; ++y) {
+        for (int x = textLeft; x < fRight; ++x)
+            underF += dark(x, y);
+        for (int x = fRight + 1; x < textRight; ++x)
+            underRest += dark(x, y);
+    }
+    EXPECT_GE(underF, metrics.horizontalAdvance("F") - 2) << "no underline under the F";
+    EXPECT_EQ(underRest, 0);
+}
+
+// With the focus, a dotted rectangle 4 px inside the edge is all that changes.
+TEST_F(StoryWindowTest, TheCloseButtonsFocusRectangleIsFourPixelsInsideItsEdge)
+{
+    TBitBtn* close = form->BitBtn1;
+    ASSERT_FALSE(close->Focused());
+    const QImage without = close->Widget()->grab().toImage();
+    close->SetFocus();
+    ASSERT_TRUE(close->Focused());
+    const QImage with = close->Widget()->grab().toImage();
+    const QRect ring = close->Widget()->rect().adjusted(4, 4, -4, -4);
+    int onRing = 0, elsewhere = 0;
+    for (int y = 0; y < with.height(); ++y)
+        for (int x = 0; x < with.width(); ++x) {
+            if (with.pixel(x, y) == without.pixel(x, y))
+                continue;
+            const bool edge = (x == ring.left() || x == ring.right()) && y >= ring.top() && y <= ring.bottom();
+            const bool topOrBottom = (y == ring.top() || y == ring.bottom()) && x >= ring.left() && x <= ring.right();
+            ++(edge || topOrBottom ? onRing : elsewhere);
+        }
+    // Dotted: every other pixel of the ring's perimeter.
+    EXPECT_GE(onRing, (ring.width() + ring.height()) * 2 / 2 - 4);
+    EXPECT_EQ(elsewhere, 0);
 }
 
 TEST_F(StoryWindowTest, AWindowThatIsNotTheMainOneJustCloses)
