@@ -317,6 +317,38 @@ TEST_F(StoryWindowTest, ThePointerMakesNicolauAndJacintoFlee)
     EXPECT_EQ(form->Button4->Left(), 567);
 }
 
+// Only the pointer's motion makes a button flee. A press where the pointer already rests is no
+// motion; a press at a new place is, since the window system reports the move first.
+TEST_F(StoryWindowTest, APressWhereThePointerRestsMakesNoButtonFlee)
+{
+    TButton* b = form->Button3;
+    b->SetEnabled(true);
+    QWidget* client = b->Widget()->parentWidget();
+    const QPoint spot(40, 430);  // bare client area, left of and below everything
+    ASSERT_EQ(client->childAt(spot), nullptr);
+    QTest::mouseMove(client, spot);
+    QApplication::processEvents();
+    // The button comes under the resting pointer: no motion over it yet.
+    b->SetBounds(spot.x() - 20, spot.y() - 20, 97, 45);
+    QApplication::processEvents();
+    ASSERT_EQ(client->childAt(spot), b->Widget());
+    // Through the window, as the window system delivers a button.
+    QWindow* window = form->windowHandle();
+    const QPoint inWindow = client->mapTo(form.get(), spot);
+    QTest::mousePress(window, Qt::LeftButton, {}, inWindow);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, inWindow);
+    QApplication::processEvents();
+    EXPECT_EQ(QPoint(b->Left(), b->Top()), spot - QPoint(20, 20)) << "Nicolau fled a press at the resting pointer";
+    EXPECT_EQ(form->Label2->Caption(), "");
+    EXPECT_FALSE(form->Button4->Enabled());
+
+    QTest::mousePress(window, Qt::LeftButton, {}, inWindow + QPoint(5, 5));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, inWindow + QPoint(5, 5));
+    QApplication::processEvents();
+    EXPECT_EQ(QPoint(b->Left(), b->Top()), spot - QPoint(30, 30)) << "a press at a new place is a move";
+    EXPECT_EQ(form->Label2->Caption(), QString::fromUtf8(StoryRules::NicolauLine));
+}
+
 TEST_F(StoryWindowTest, AJumpIsMeasuredFromTheOuterSizeOfTheWindow)
 {
     TButton* b = form->Button3;
