@@ -4,7 +4,6 @@
 #include "CaseName.h"
 
 #include <QScrollBar>
-
 #include <QTimer>
 
 namespace {
