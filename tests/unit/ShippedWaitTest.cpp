@@ -49,12 +49,15 @@ std::vector<Loop> LoopsIn(const std::vector<Instruction>& code, const std::strin
     const std::regex target("\\b([0-9a-f]+) <" + symbol + "(\\+0x[0-9a-f]+)?>");
     std::vector<Loop> loops;
     std::smatch m;
-    for (const Instruction& i : code)
-        if (std::regex_search(i.text, m, target)) {
+    for (const Instruction& i : code) {
+        // An address after '#' is objdump's note on a data reference, not a branch target.
+        const std::string operands = i.text.substr(0, i.text.find('#'));
+        if (std::regex_search(operands, m, target)) {
             const unsigned long to = std::stoul(m[1], nullptr, 16);
             if (to <= i.address)
                 loops.push_back({to, i.address});
         }
+    }
     return loops;
 }
 
