@@ -109,9 +109,16 @@ bool KeyboardRules::HandleKeyPress(QWidget* target, const QKeyEvent& event)
     case Qt::Key_Down:
     case Qt::Key_Left:
     case Qt::Key_Up:
-        if (mods != Qt::NoModifier)
-            return false;
-        SelectNext(*window, event.key() == Qt::Key_Right || event.key() == Qt::Key_Down, false);
+        // Ctrl and Shift change nothing: the arrow moves the focus as it does alone. With Alt or
+        // the logo key it does nothing, and the window does not scroll either.
+        if (!(mods & (Qt::AltModifier | Qt::MetaModifier)))
+            SelectNext(*window, event.key() == Qt::Key_Right || event.key() == Qt::Key_Down, false);
+        return true;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        // Not keys of our windows: they neither scroll the window nor move the focus.
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:

@@ -1,6 +1,7 @@
 // The program's start as a person sees it: the splash window first, painted before the wait,
 // centred and borderless; then, once it is gone, the story window.
 #include "Desktop.h"
+#include "Dock.h"
 #include "Picture.h"
 
 #include <gtest/gtest.h>
@@ -149,6 +150,34 @@ TEST(Startup, SplashIsDrawnBeforeTheWaitAndGoneBeforeTheStoryWindow)
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
     desktop.Pump();
     EXPECT_FALSE(desktop.FindWindow("SplashForm")) << "the splash window is still there";
+}
+
+// Centred on the whole screen, even where a panel takes a strip of it: the window system's work
+// area is not the screen.
+TEST(Startup, SplashIsCentredOnTheWholeScreenBesideAPanel)
+{
+    Desktop desktop;
+    constexpr int PanelHeight = 120;
+    Dock panel(desktop.DisplayName(), Desktop::ScreenWidth, PanelHeight);
+    ASSERT_TRUE(desktop.WaitUntil([&] {
+        const auto area = panel.WorkArea();
+        return area && area->top() == PanelHeight && area->height() == Desktop::ScreenHeight - PanelHeight;
+    }, 10s)) << "the window manager did not take the panel's strip out of the work area: "
+             << (panel.WorkArea() ? std::to_string(panel.WorkArea()->top()) + " " + std::to_string(panel.WorkArea()->height()) : "none");
+
+    const auto program = desktop.Launch(TROCELO_PATH);
+    std::optional<XWindowId> splash;
+    ASSERT_TRUE(desktop.WaitUntil([&] {
+        if (!splash)
+            splash = desktop.FindWindow("SplashForm");
+        return splash && desktop.Viewable(*splash);
+    }, 30s)) << "no splash window";
+    desktop.Save(desktop.Grab(), "splash-beside-a-panel");
+    const QRect centred((Desktop::ScreenWidth - SplashClient.width()) / 2,
+                        (Desktop::ScreenHeight - SplashClient.height()) / 2, SplashClient.width(),
+                        SplashClient.height());
+    EXPECT_EQ(desktop.ClientRect(*splash), centred)
+        << "at " << desktop.ClientRect(*splash).x() << "," << desktop.ClientRect(*splash).y();
 }
 
 // --- without a display ------------------------------------------------------------------------

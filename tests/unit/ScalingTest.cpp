@@ -82,9 +82,13 @@ INSTANTIATE_TEST_SUITE_P(
         RectCase{{118, 292, 97, 45}, 29, 29, {118, 292, 97, 45}},
         // Twice the text height.
         RectCase{{118, 292, 97, 45}, 58, 29, {236, 584, 194, 90}},
-        // 27/29: the edges round separately, so the width is not round(97 * 27 / 29) = 90.
+        // 27/29: here the edges and the sizes alone happen to round alike.
         RectCase{{118, 292, 97, 45}, 27, 29, {110, 272, 90, 42}},
         RectCase{{233, 292, 97, 45}, 27, 29, {217, 272, 90, 42}},
+        // Where they do not: the edges give 91 wide (537 to 628), 97 * 27 / 29 alone 90;
+        RectCase{{577, 292, 97, 45}, 27, 29, {537, 272, 91, 42}},
+        // and at 29/27 the edges give 49 high (34 to 83), 45 * 29 / 27 alone 48.
+        RectCase{{118, 32, 97, 45}, 29, 27, {127, 34, 104, 49}},
         // The message line's 6 px at 13/11.
         RectCase{{11, 12, 6, 29}, 13, 11, {13, 14, 7, 34}},
         // Negative positions (a fled button) scale symmetrically.

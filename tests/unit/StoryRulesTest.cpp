@@ -1,5 +1,7 @@
 #include "forms/StoryRules.h"
 
+#include "CaseName.h"
+
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -137,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
         FleeCase{"both axes jump in one event", 2, 4, 1280, 1024, 1173, 969},
         FleeCase{"jump on the restored window's size", 2, 4, 799, 534, 692, 479},
         FleeCase{"a tiny window sends the button off its top-left", 2, 4, 50, 30, -57, -25}),
-    [](const testing::TestParamInfo<FleeCase>& info) { return "case" + std::to_string(info.index); });
+    [](const testing::TestParamInfo<FleeCase>& info) { return CaseName(info.param.what); });
 
 TEST(FleeStepWalk, FromTheLaidOutRowTheButtonsWalkToTheEdgesAndJump)
 {

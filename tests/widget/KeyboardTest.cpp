@@ -1,7 +1,9 @@
 #include "StoryWindow.h"
 
 #include "forms/StoryRules.h"
+#include "CaseName.h"
 
+#include <QScrollBar>
 #include <QTimer>
 
 namespace {
@@ -58,24 +60,84 @@ TEST_F(KeyboardTest, TabVisitsTheEnabledButtonsInTabOrderAndShiftTabGoesBack)
     EXPECT_EQ(Visit(Qt::Key_Tab, 2, Qt::ShiftModifier).join(' '), "Button5 BitBtn1");
 }
 
-TEST_F(KeyboardTest, ArrowKeysReachThePanelsAndWrap)
+// One key from the start, with João focused and the window scrolled into the middle of both
+// scroll bars: where the focus goes, and that nothing else happens (no scrolling, no close, no
+// line in the message line).
+struct KeyCase {
+    const char* what;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    const char* reached;
+};
+
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.what; }
+
+class KeyFromJoao : public KeyboardTest, public testing::WithParamInterface<KeyCase> {};
+
+TEST_P(KeyFromJoao, MovesTheFocusOrNothing)
 {
-    struct ArrowCase {
-        Qt::Key key;
-        const char* reached;
-    };
-    for (const ArrowCase& c : {ArrowCase{Qt::Key_Right, "Panel1"}, ArrowCase{Qt::Key_Down, "Panel1"},
-                               ArrowCase{Qt::Key_Left, "Panel2"}, ArrowCase{Qt::Key_Up, "Panel2"}}) {
-        form->Button1->SetFocus();
-        Key(nullptr, c.key);
-        EXPECT_EQ(FocusName(), c.reached) << QKeySequence(c.key).toString().toStdString();
-    }
+    const KeyCase& c = GetParam();
+    // A button past both edges of the client area brings both scroll bars.
+    form->Button4->SetBounds(form->ClientWidth() + 100, form->ClientHeight() + 100, 97, 45);
+    QApplication::processEvents();
+    QScrollBar* h = form->horizontalScrollBar();
+    QScrollBar* v = form->verticalScrollBar();
+    ASSERT_TRUE(h->isVisible() && v->isVisible());
+    h->setValue(h->maximum() / 2);
+    v->setValue(v->maximum() / 2);
+    const int hBefore = h->value();
+    const int vBefore = v->value();
+    ASSERT_GT(hBefore, 0);
+    ASSERT_GT(vBefore, 0);
     form->Button1->SetFocus();
+    ASSERT_EQ(FocusName(), "Button1");
+
+    Key(nullptr, c.key, c.mods);
+    EXPECT_EQ(FocusName(), c.reached);
+    EXPECT_EQ(h->value(), hBefore) << "scrolled sideways";
+    EXPECT_EQ(v->value(), vBefore) << "scrolled up or down";
+    EXPECT_TRUE(form->isVisible()) << "closed";
+    EXPECT_EQ(form->Label2->Caption(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KeyFromJoao,
+    testing::Values(
+        KeyCase{"Right reaches Panel1", Qt::Key_Right, Qt::NoModifier, "Panel1"},
+        KeyCase{"Down reaches Panel1", Qt::Key_Down, Qt::NoModifier, "Panel1"},
+        KeyCase{"Left reaches Panel2", Qt::Key_Left, Qt::NoModifier, "Panel2"},
+        KeyCase{"Up reaches Panel2", Qt::Key_Up, Qt::NoModifier, "Panel2"},
+        KeyCase{"Ctrl+Right as Right", Qt::Key_Right, Qt::ControlModifier, "Panel1"},
+        KeyCase{"Ctrl+Down as Down", Qt::Key_Down, Qt::ControlModifier, "Panel1"},
+        KeyCase{"Ctrl+Left as Left", Qt::Key_Left, Qt::ControlModifier, "Panel2"},
+        KeyCase{"Ctrl+Up as Up", Qt::Key_Up, Qt::ControlModifier, "Panel2"},
+        KeyCase{"Shift+Right as Right", Qt::Key_Right, Qt::ShiftModifier, "Panel1"},
+        KeyCase{"Shift+Down as Down", Qt::Key_Down, Qt::ShiftModifier, "Panel1"},
+        KeyCase{"Shift+Left as Left", Qt::Key_Left, Qt::ShiftModifier, "Panel2"},
+        KeyCase{"Shift+Up as Up", Qt::Key_Up, Qt::ShiftModifier, "Panel2"},
+        KeyCase{"Ctrl+Shift+Down as Down", Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier, "Panel1"},
+        KeyCase{"Alt+Down does nothing", Qt::Key_Down, Qt::AltModifier, "Button1"},
+        KeyCase{"PageDown does nothing", Qt::Key_PageDown, Qt::NoModifier, "Button1"},
+        KeyCase{"PageUp does nothing", Qt::Key_PageUp, Qt::NoModifier, "Button1"},
+        KeyCase{"Home does nothing", Qt::Key_Home, Qt::NoModifier, "Button1"},
+        KeyCase{"End does nothing", Qt::Key_End, Qt::NoModifier, "Button1"},
+        KeyCase{"Ctrl+PageDown does nothing", Qt::Key_PageDown, Qt::ControlModifier, "Button1"},
+        KeyCase{"Ctrl+End does nothing", Qt::Key_End, Qt::ControlModifier, "Button1"},
+        // The accelerator is typed alone or with Alt, never with Ctrl or the logo key.
+        KeyCase{"Ctrl+F does not close", Qt::Key_F, Qt::ControlModifier, "Button1"},
+        KeyCase{"Ctrl+Shift+F does not close", Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier, "Button1"},
+        KeyCase{"Meta+F does not close", Qt::Key_F, Qt::MetaModifier, "Button1"}),
+    [](const testing::TestParamInfo<KeyCase>& info) { return CaseName(info.param.what); });
+
+TEST_F(KeyboardTest, ArrowKeysWalkEveryEnabledControlAndWrap)
+{
     EXPECT_EQ(Visit(Qt::Key_Right, 4).join(' '), "Panel1 BitBtn1 Panel2 Button1");
     EXPECT_EQ(Visit(Qt::Key_Left, 4).join(' '), "Panel2 BitBtn1 Panel1 Button1");
     EnableAll();
     EXPECT_EQ(Visit(Qt::Key_Down, 8).join(' '),
               "Button2 Button3 Panel1 Button4 BitBtn1 Button5 Panel2 Button1");
+    EXPECT_EQ(Visit(Qt::Key_Up, 8, Qt::ControlModifier).join(' '),
+              "Panel2 Button5 BitBtn1 Button4 Panel1 Button3 Button2 Button1");
 }
 
 TEST_F(KeyboardTest, EnterAndSpaceDoNothingOnAPanel)

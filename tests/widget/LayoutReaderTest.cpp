@@ -6,6 +6,8 @@
 #include "platform/Panel.h"
 #include "platform/Button.h"
 
+#include "CaseName.h"
+
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -66,10 +68,13 @@ std::unique_ptr<TTestForm> Read(const QByteArray& json, int screenPpi = 96)
 struct ScaleCase {
     const char* what;
     int layoutPpi, screenPpi, recordedTextHeight, fontHeight;
-    // Expected after reading: the window font height, then Button1's bounds and font height.
+    // Expected after reading: the window font height, Button1's bounds and font height, Panel1's
+    // bounds and the window's client size.
     int windowFont;
     QRect button;
     int buttonFont;
+    QRect panel;
+    QSize client;
 };
 
 void PrintTo(const ScaleCase& c, std::ostream* os) { *os << c.what; }
@@ -87,19 +92,27 @@ TEST_P(ScalingRule, DensityFirstThenTextHeight)
     EXPECT_EQ(form->Button1->Font().Height, c.buttonFont) << c.what;
     // A control that inherits its font is not scaled on its own: it follows the window's.
     EXPECT_EQ(form->Label1->Font().Height, c.windowFont) << c.what;
+    const QRect p(form->Panel1->Left(), form->Panel1->Top(), form->Panel1->Width(), form->Panel1->Height());
+    EXPECT_EQ(p, c.panel) << c.what;
+    // The recorded client size (390 by 270) follows the same ratio as the controls. It is the
+    // window's whole client area: scroll bars, where the controls call for them, stand inside it.
+    form->Show();
+    EXPECT_EQ(form->size(), c.client) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScalingRule,
     testing::Values(
-        ScaleCase{"same density, same text height: nothing moves", 96, 96, 29, -24, -24, {233, 292, 97, 45}, -24},
+        ScaleCase{"same density, same text height: nothing moves", 96, 96, 29, -24, -24, {233, 292, 97, 45}, -24,
+                  {118, 32, 97, 45}, {390, 270}},
         ScaleCase{"another density, and the layout's text height is the one measured after it: nothing moves",
-                  96, 120, 36, -24, -30, {233, 292, 97, 45}, -24},
+                  96, 120, 36, -24, -30, {233, 292, 97, 45}, -24, {118, 32, 97, 45}, {390, 270}},
         ScaleCase{"double density: the font doubles to 48 px (text height 57), then all by 57/29", 96, 192, 29,
-                  -24, -48, {458, 574, 191, 88}, -47},
+                  -24, -48, {458, 574, 191, 88}, -47, {232, 63, 191, 88}, {767, 531}},
+        // The panel's bottom edge 77 becomes 83 and its top 34: 49 high, where 45 * 29 / 27 alone gives 48.
         ScaleCase{"same density, text height recorded as 27: all by 29/27", 96, 96, 27, -24, -24,
-                  {250, 314, 104, 48}, -26}),
-    [](const testing::TestParamInfo<ScaleCase>& info) { return "case" + std::to_string(info.index); });
+                  {250, 314, 104, 48}, -26, {127, 34, 104, 49}, {419, 290}}),
+    [](const testing::TestParamInfo<ScaleCase>& info) { return CaseName(info.param.what); });
 
 TEST(LayoutReader, BindsFieldsAndHandlersByName)
 {
@@ -201,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadLayoutCase{"another class's layout", Replace(Layout(96, 29, -24), "\"TTestForm\"", "\"TOther\""),
                       "TOther"},
         BadLayoutCase{"not JSON", QByteArray("{ \"object\": "), "readable"}),
-    [](const testing::TestParamInfo<BadLayoutCase>& info) { return "case" + std::to_string(info.index); });
+    [](const testing::TestParamInfo<BadLayoutCase>& info) { return CaseName(info.param.what); });
 
 TEST(LayoutReader, AFormWhoseLayoutFailsIsNotLeftBehind)
 {

@@ -1,4 +1,5 @@
 #include "platform/Application.h"
+#include "app/BusyDelay.h"
 #include "platform/Button.h"
 #include "platform/ErrorBox.h"
 #include "platform/Exception.h"
@@ -9,6 +10,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 #include <stdexcept>
@@ -67,6 +69,45 @@ QStringList Matching(const QStringList& lines, const QString& prefix)
 std::string Text(const QStringList& lines) { return lines.join('\n').toStdString(); }
 
 std::string Shown(const Outcome& o) { return ("\n" + o.out.join('\n') + "\n--\n" + o.err.join('\n')).toStdString(); }
+
+// The wait is counting alone: an event posted, a timer due or a window request pending before it
+// is still waiting when it ends, for the loop to handle.
+TEST(Startup, TheWaitHandlesNoEvents)
+{
+    class Mailbox : public QObject {
+    public:
+        int received = 0;
+        bool event(QEvent* e) override
+        {
+            if (e->type() == QEvent::User)
+                ++received;
+            return QObject::event(e);
+        }
+    } mailbox;
+    const auto pending = [&mailbox](bool& timerRan) {
+        QCoreApplication::postEvent(&mailbox, new QEvent(QEvent::User));
+        QTimer::singleShot(0, &mailbox, [&timerRan] { timerRan = true; });
+    };
+
+    bool timerRan = false;
+    pending(timerRan);
+    BusyDelay(3);
+    EXPECT_EQ(mailbox.received, 0) << "BusyDelay handled a posted event";
+    EXPECT_FALSE(timerRan) << "BusyDelay ran a timer";
+    QCoreApplication::processEvents();
+    ASSERT_EQ(mailbox.received, 1);
+    ASSERT_TRUE(timerRan);
+
+    timerRan = false;
+    pending(timerRan);
+    long long steps = 0;
+    BusyDelaySteps(3, [&steps](std::int32_t) { ++steps; });
+    EXPECT_EQ(steps, 4 * 30001);
+    EXPECT_EQ(mailbox.received, 1) << "the counted loop handled a posted event";
+    EXPECT_FALSE(timerRan) << "the counted loop ran a timer";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(mailbox.received, 2);
+}
 
 TEST(Startup, RunsItsStepsInOrderAndNeverShowsTwoWindowsAtOnce)
 {

@@ -185,6 +185,43 @@ TEST_F(StoryWindowTest, TheStoryLinesFitTheirPanelUnclipped)
     }
 }
 
+// An empty label keeps the width of one blank, so the message line can be seen and pointed at.
+TEST_F(StoryWindowTest, TheEmptyMessageLineIsOneBlankWide)
+{
+    const int blank = QFontMetrics(form->Label2->font()).horizontalAdvance(QChar(' '));
+    ASSERT_GT(blank, 0);
+    EXPECT_EQ(form->Label2->Caption(), "");
+    EXPECT_EQ(form->Label2->Width(), blank);
+    ClickOn(form->Button1);
+    EXPECT_GT(form->Label2->Width(), blank);
+    form->Label2->SetCaption("");
+    EXPECT_EQ(form->Label2->Width(), blank);
+    EXPECT_EQ(form->Label2->Left(), 11);
+}
+
+// The usual sizeable frame with a caption bar, its system menu and all three boxes. Without the
+// customize hint the window system gives every box; with it, only those named.
+TEST_F(StoryWindowTest, TheFrameHasTheSystemMenuAndTheMinimizeMaximizeAndCloseBoxes)
+{
+    EXPECT_EQ(form->BorderIcons(), TBorderIcon::biSystemMenu | TBorderIcon::biMinimize | TBorderIcon::biMaximize);
+    const Qt::WindowFlags flags = form->windowHandle()->flags();
+    EXPECT_FALSE(flags & Qt::FramelessWindowHint);
+    const auto shows = [flags](Qt::WindowType hint) { return !(flags & Qt::CustomizeWindowHint) || (flags & hint); };
+    EXPECT_TRUE(shows(Qt::WindowTitleHint));
+    EXPECT_TRUE(shows(Qt::WindowSystemMenuHint));
+    EXPECT_TRUE(shows(Qt::WindowMinimizeButtonHint));
+    EXPECT_TRUE(shows(Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(shows(Qt::WindowCloseButtonHint));
+}
+
+TEST_F(StoryWindowTest, ShowsTheProgramsIconStoredAsMainIcon)
+{
+    const QImage stored(":/MAINICON");
+    ASSERT_FALSE(stored.isNull());
+    const QImage shown = form->windowHandle()->icon().pixmap(QSize(32, 32)).toImage();
+    EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32), stored.convertToFormat(QImage::Format_ARGB32));
+}
+
 TEST_F(StoryWindowTest, ClicksWalkTheChainAndTheMessageLineFollows)
 {
     EXPECT_EQ(form->Label2->Caption(), "");
@@ -270,6 +307,38 @@ TEST_F(StoryWindowTest, ThePointerMakesNicolauAndJacintoFlee)
     EXPECT_EQ(form->Button4->Left(), 567);
 }
 
+// Only the pointer's motion makes a button flee. A press where the pointer already rests is no
+// motion; a press at a new place is, since the window system reports the move first.
+TEST_F(StoryWindowTest, APressWhereThePointerRestsMakesNoButtonFlee)
+{
+    TButton* b = form->Button3;
+    b->SetEnabled(true);
+    QWidget* client = b->Widget()->parentWidget();
+    const QPoint spot(40, 430);  // bare client area, left of and below everything
+    ASSERT_EQ(client->childAt(spot), nullptr);
+    QTest::mouseMove(client, spot);
+    QApplication::processEvents();
+    // The button comes under the resting pointer: no motion over it yet.
+    b->SetBounds(spot.x() - 20, spot.y() - 20, 97, 45);
+    QApplication::processEvents();
+    ASSERT_EQ(client->childAt(spot), b->Widget());
+    // Through the window, as the window system delivers a button.
+    QWindow* window = form->windowHandle();
+    const QPoint inWindow = client->mapTo(form.get(), spot);
+    QTest::mousePress(window, Qt::LeftButton, {}, inWindow);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, inWindow);
+    QApplication::processEvents();
+    EXPECT_EQ(QPoint(b->Left(), b->Top()), spot - QPoint(20, 20)) << "Nicolau fled a press at the resting pointer";
+    EXPECT_EQ(form->Label2->Caption(), "");
+    EXPECT_FALSE(form->Button4->Enabled());
+
+    QTest::mousePress(window, Qt::LeftButton, {}, inWindow + QPoint(5, 5));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, inWindow + QPoint(5, 5));
+    QApplication::processEvents();
+    EXPECT_EQ(QPoint(b->Left(), b->Top()), spot - QPoint(30, 30)) << "a press at a new place is a move";
+    EXPECT_EQ(form->Label2->Caption(), QString::fromUtf8(StoryRules::NicolauLine));
+}
+
 TEST_F(StoryWindowTest, AJumpIsMeasuredFromTheOuterSizeOfTheWindow)
 {
     TButton* b = form->Button3;
@@ -320,6 +389,37 @@ TEST_F(StoryWindowTest, AButtonPastTheRightEdgeBringsAHorizontalScrollBar)
     EXPECT_FALSE(form->horizontalScrollBar()->isVisible());
 }
 
+// The scroll range spans the window's own visible controls: a hidden one counts for nothing, and
+// one inside a panel only through the panel, which clips it.
+TEST_F(StoryWindowTest, TheScrollRangeCountsOnlyTheWindowsOwnVisibleControls)
+{
+    QScrollBar* h = form->horizontalScrollBar();
+    QScrollBar* v = form->verticalScrollBar();
+    TButton* b = form->Button4;
+    b->SetBounds(form->ClientWidth() + 50, form->ClientHeight() + 50, 97, 45);
+    QApplication::processEvents();
+    ASSERT_TRUE(h->isVisible() && v->isVisible());
+    b->SetVisible(false);
+    // Moving a control is what asks for a new range.
+    form->Button1->SetLeft(form->Button1->Left());
+    QApplication::processEvents();
+    EXPECT_FALSE(h->isVisible()) << "the hidden button still counts, range " << h->maximum();
+    EXPECT_FALSE(v->isVisible()) << "the hidden button still counts, range " << v->maximum();
+
+    form->Label2->SetCaption(QString(400, QChar('m')));
+    form->Label2->SetTop(form->ClientHeight() + 50);
+    form->Button1->SetLeft(form->Button1->Left());
+    QApplication::processEvents();
+    ASSERT_GT(form->Panel1->Left() + form->Label2->Left() + form->Label2->Width(), form->ClientWidth());
+    EXPECT_FALSE(h->isVisible()) << "the label inside the panel counts, range " << h->maximum();
+    EXPECT_FALSE(v->isVisible()) << "the label inside the panel counts, range " << v->maximum();
+
+    b->SetVisible(true);
+    QApplication::processEvents();
+    EXPECT_TRUE(h->isVisible());
+    EXPECT_TRUE(v->isVisible());
+}
+
 TEST_F(StoryWindowTest, ScrollingMovesEveryControlAndTheRangeCountsTheScrolledAmount)
 {
     TButton* b = form->Button4;
@@ -365,6 +465,55 @@ TEST_F(StoryWindowTest, TheCloseButtonShowsItsGlyphAndUnderlinedAccelerator)
                 matches += shot.pixel(x0 + x, y0 + y) == g.pixel(x, y);
             }
     EXPECT_EQ(matches, drawn);
+
+    // The caption has no descender: below the foot of its letters only the underline is drawn,
+    // under the "F" and nowhere else.
+    ASSERT_FALSE(close->Focused());
+    const QFontMetrics metrics(close->font());
+    const int textLeft = x0 + 18 + 4;
+    const int fRight = textLeft + metrics.horizontalAdvance("F");
+    const int textRight = textLeft + textWidth;
+    const auto dark = [&](int x, int y) { return qGray(shot.pixel(x, y)) < 64; };
+    const int insideBottom = close->Height() - 3;  // above the bevel's two bottom rows
+    int foot = -1;  // the lowest row of "echar"
+    for (int y = 2; y < insideBottom; ++y)
+        for (int x = fRight + 1; x < textRight; ++x)
+            if (dark(x, y))
+                foot = y;
+    ASSERT_GT(foot, 0);
+    int underF = 0, underRest = 0;
+    for (int y = foot + 1; y < insideBottom; ++y) {
+        for (int x = textLeft; x < fRight; ++x)
+            underF += dark(x, y);
+        for (int x = fRight + 1; x < textRight; ++x)
+            underRest += dark(x, y);
+    }
+    EXPECT_GE(underF, metrics.horizontalAdvance("F") - 2) << "no underline under the F";
+    EXPECT_EQ(underRest, 0);
+}
+
+// With the focus, a dotted rectangle 4 px inside the edge is all that changes.
+TEST_F(StoryWindowTest, TheCloseButtonsFocusRectangleIsFourPixelsInsideItsEdge)
+{
+    TBitBtn* close = form->BitBtn1;
+    ASSERT_FALSE(close->Focused());
+    const QImage without = close->Widget()->grab().toImage();
+    close->SetFocus();
+    ASSERT_TRUE(close->Focused());
+    const QImage with = close->Widget()->grab().toImage();
+    const QRect ring = close->Widget()->rect().adjusted(4, 4, -4, -4);
+    int onRing = 0, elsewhere = 0;
+    for (int y = 0; y < with.height(); ++y)
+        for (int x = 0; x < with.width(); ++x) {
+            if (with.pixel(x, y) == without.pixel(x, y))
+                continue;
+            const bool edge = (x == ring.left() || x == ring.right()) && y >= ring.top() && y <= ring.bottom();
+            const bool topOrBottom = (y == ring.top() || y == ring.bottom()) && x >= ring.left() && x <= ring.right();
+            ++(edge || topOrBottom ? onRing : elsewhere);
+        }
+    // Dotted: every other pixel of the ring's perimeter.
+    EXPECT_GE(onRing, (ring.width() + ring.height()) * 2 / 2 - 4);
+    EXPECT_EQ(elsewhere, 0);
 }
 
 TEST_F(StoryWindowTest, AWindowThatIsNotTheMainOneJustCloses)
