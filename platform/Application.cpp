@@ -5,9 +5,10 @@
 #include "ErrorBox.h"
 
 #include <QApplication>
-#include <QFile>
+#include <QImage>
 #include <QFileInfo>
 #include <QIcon>
+#include <QPixmap>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -90,9 +91,12 @@ TApplication::TApplication(const QString& programPath) : TComponent(nullptr)
     Accessibility::Install();
     title_ = TitleFromPath(QCoreApplication::applicationFilePath());
     QCoreApplication::setApplicationName(title_);
-    // The program's icon, stored with it as "MAINICON", on every window it shows.
-    if (QFile::exists(QStringLiteral(":/MAINICON")))
-        QApplication::setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));
+    // The program's icon, stored with it as "MAINICON", on every window it shows. Read as the PNG
+    // it is: given the suffix-less name, QIcon would look its type up in the MIME database and ask
+    // the icon-engine plug-ins first, a few milliseconds before the splash can show.
+    const QImage icon(QStringLiteral(":/MAINICON"), "PNG");
+    if (!icon.isNull())
+        QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon)));
     Application = this;
 }
 

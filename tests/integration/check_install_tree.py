@@ -85,10 +85,9 @@ with tempfile.TemporaryDirectory(prefix="trocelo-destdir-") as destdir:
     path = os.path.join(root, icon)
     size = run(["identify", "-format", "%m %wx%h", path]).stdout
     check(size == "PNG 32x32", f"the menu icon is a 32x32 PNG ({size})")
-    own_icon = os.path.join(source_dir, "resources/trocelo.ico")
-    result = run(["compare", "-metric", "AE", own_icon, path, "null:"])
-    check(result.returncode == 0 and result.stderr.strip() == "0",
-          f"the menu icon has the pixels of resources/trocelo.ico (differing: {result.stderr.strip()})")
+    with open(path, "rb") as installed, open(os.path.join(source_dir, "resources/trocelo.png"), "rb") as own:
+        check(installed.read() == own.read(),
+              "the menu icon is resources/trocelo.png, the file the program stores as its icon MAINICON")
 
     # The AppStream description, on its own and together with the entry and icon.
     path = os.path.join(root, metainfo)
