@@ -1,5 +1,5 @@
 // Start-up on a real X server: trocelo against a bare Qt program, run alternately on a private
-// Xvfb desktop with openbox. For each run: exec to the first paint of the first window as the X
+// Xvfb desktop with openbox, and against the same bare program maximized. For each run: exec to the first paint of the first window as the X
 // server sees it, (trocelo) the splash's unmap to the story window's first paint, peak resident
 // memory, and the CPU time used while the last window idles. Writes every sample as JSON.
 //
@@ -47,8 +47,9 @@ struct Options {
 struct Program {
     std::string name;
     std::string path;
-    // Trocelo shows its splash, then the story window; the baseline shows one window.
+    // Trocelo shows its splash, then the story window; a baseline shows one window.
     bool twoWindows = false;
+    std::vector<std::string> args = {};
 };
 
 struct Sample {
@@ -104,11 +105,14 @@ Sample RunOnce(PaintWatcher& watcher, const std::string& display, const Program&
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    char* argv[] = {const_cast<char*>(program.path.c_str()), nullptr};
+    std::vector<char*> argv{const_cast<char*>(program.path.c_str())};
+    for (const std::string& a : program.args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
 
     pid_t pid = -1;
     const double exec = PaintWatcher::Now();
-    const int spawned = posix_spawn(&pid, program.path.c_str(), &actions, nullptr, argv, env.data());
+    const int spawned = posix_spawn(&pid, program.path.c_str(), &actions, nullptr, argv.data(), env.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         sample.failure = "cannot start " + program.path + ": " + std::strerror(spawned);
@@ -255,7 +259,10 @@ int main(int argc, char** argv)
 {
     try {
         const Options options = Parse(argc, argv);
-        const std::vector<Program> programs{{"bare", options.baseline, false}, {"trocelo", options.trocelo, true}};
+        // The bare program twice: as the splash (start-up) and maximized as the story window (memory).
+        const std::vector<Program> programs{{"bare", options.baseline, false},
+                                            {"trocelo", options.trocelo, true},
+                                            {"bare-maximized", options.baseline, false, {"--maximized"}}};
         std::vector<std::vector<Sample>> results(programs.size());
 
         ChildProcesses::EndAllOnSignal();
@@ -268,7 +275,7 @@ int main(int argc, char** argv)
             for (size_t p = 0; p < programs.size(); ++p) {
                 const std::string log = options.logs + "/startup-" + programs[p].name + ".log";
                 Sample s = RunOnce(watcher, desktop.Display(), programs[p], options.idleMs, log);
-                std::fprintf(stderr, "  %-8s %s first paint %7.1f ms", programs[p].name.c_str(),
+                std::fprintf(stderr, "  %-14s %s first paint %7.1f ms", programs[p].name.c_str(),
                              round < options.warmup ? "warm-up " : "", s.firstPaintMs);
                 if (programs[p].twoWindows)
                     std::fprintf(stderr, "  splash %7.1f ms  story paint %6.1f ms", s.splashShownMs, s.storyPaintMs);
