@@ -3,6 +3,7 @@
 #include "Accessibility.h"
 #include "ClassicLook.h"
 #include "ErrorBox.h"
+#include "Image.h"
 
 #include <QApplication>
 #include <QImage>
@@ -93,8 +94,8 @@ TApplication::TApplication(const QString& programPath) : TComponent(nullptr)
     QCoreApplication::setApplicationName(title_);
     // The program's icon, stored with it as "MAINICON", on every window it shows. Read as the PNG
     // it is: given the suffix-less name, QIcon would look its type up in the MIME database and ask
-    // the icon-engine plug-ins first, a few milliseconds before the splash can show.
-    const QImage icon(QStringLiteral(":/MAINICON"), "PNG");
+    // the icon-engine and image plug-ins first, milliseconds before the splash can show.
+    const QImage icon = ReadStoredPicture(QStringLiteral(":/MAINICON"), "png");
     if (!icon.isNull())
         QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon)));
     Application = this;

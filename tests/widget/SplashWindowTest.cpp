@@ -1,7 +1,9 @@
 #include "Application.h"
+#include "Image.h"
 #include "UnitSplash.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFontInfo>
 #include <QImageReader>
 #include <QScreen>
@@ -273,6 +275,20 @@ TEST_F(SplashWindowTest, ShowsTheProgramsIconStoredAsMainIcon)
     ShowPainted();
     const QImage shown = form->windowHandle()->icon().pixmap(QSize(32, 32)).toImage();
     EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32), stored.convertToFormat(QImage::Format_ARGB32));
+}
+
+// The stored pictures are read by Qt's own decoders: no image plug-in is loaded for them, nor for
+// the icon when the application starts. ctest runs each case in a process of its own, so the
+// process has loaded nothing else yet.
+TEST(StoredPictures, AreReadWithoutAnyImagePlugin)
+{
+    EXPECT_FALSE(ReadStoredPicture(":/pictures/splash.bmp").isNull());
+    EXPECT_FALSE(ReadStoredPicture(":/platform/close-glyph.xpm").isNull());
+    EXPECT_FALSE(ReadStoredPicture(":/MAINICON", "png").isNull());
+    QFile maps("/proc/self/maps");
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    EXPECT_FALSE(mapped.contains("/imageformats/")) << "an image plug-in is loaded";
 }
 
 } // namespace
