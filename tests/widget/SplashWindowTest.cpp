@@ -277,18 +277,25 @@ TEST_F(SplashWindowTest, ShowsTheProgramsIconStoredAsMainIcon)
     EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32), stored.convertToFormat(QImage::Format_ARGB32));
 }
 
+// Whether an image plug-in is loaded in this process.
+bool ImagePluginLoaded()
+{
+    QFile maps("/proc/self/maps");
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/imageformats/");
+}
+
 // The stored pictures are read by Qt's own decoders: no image plug-in is loaded for them, nor for
-// the icon when the application starts. ctest runs each case in a process of its own, so the
-// process has loaded nothing else yet.
+// the icon when the application starts. ctest runs each case in a process of its own; where the
+// whole suite runs in one process (under memcheck), another case may have loaded one before.
 TEST(StoredPictures, AreReadWithoutAnyImagePlugin)
 {
+    ASSERT_TRUE(QFile::exists("/proc/self/maps"));
+    if (ImagePluginLoaded())
+        GTEST_SKIP() << "an image plug-in was loaded before this case";
     EXPECT_FALSE(ReadStoredPicture(":/pictures/splash.bmp").isNull());
     EXPECT_FALSE(ReadStoredPicture(":/platform/close-glyph.xpm").isNull());
     EXPECT_FALSE(ReadStoredPicture(":/MAINICON", "png").isNull());
-    QFile maps("/proc/self/maps");
-    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
-    const QByteArray mapped = maps.readAll();
-    EXPECT_FALSE(mapped.contains("/imageformats/")) << "an image plug-in is loaded";
+    EXPECT_FALSE(ImagePluginLoaded()) << "an image plug-in is loaded";
 }
 
 } // namespace
