@@ -162,9 +162,11 @@ void AddStartup(const QJsonObject& root, std::vector<Row>& rows)
     const QJsonObject programs = root.value("programs").toObject();
     const QJsonObject trocelo = programs.value("trocelo").toObject();
     const QJsonObject bare = programs.value("bare").toObject();
+    const QJsonObject bareMaximized = programs.value("bare-maximized").toObject();
     const double bareFirst = Median(Samples(bare, "exec_to_first_paint_ms"));
     for (const char* key : {"exec_to_first_paint_ms", "unmap_to_story_paint_ms", "peak_rss_kib", "idle_cpu_ms"})
-        for (const auto& [name, program] : {std::pair{"trocelo", trocelo}, std::pair{"bare", bare}})
+        for (const auto& [name, program] : {std::pair{"trocelo", trocelo}, std::pair{"bare", bare},
+                                            std::pair{"bare-maximized", bareMaximized}})
             if (QString(key) != "unmap_to_story_paint_ms" || QString(name) == "trocelo")
                 if (std::isnan(Median(Samples(program, key))))
                     problems << QStringLiteral("start-up, %1: no %2").arg(name, key);
@@ -175,8 +177,10 @@ void AddStartup(const QJsonObject& root, std::vector<Row>& rows)
                             Median(Samples(trocelo, "unmap_to_story_paint_ms")), bareFirst, 0.5, 1));
     rows.push_back({"Start-up: splash on screen, busy wait (ms)", Number(Median(Samples(trocelo, "splash_shown_ms")), 0),
                     "", "", "", ""});
-    rows.push_back(RatioRow("Peak resident memory (MiB)", Median(Samples(trocelo, "peak_rss_kib")) / 1024,
-                            Median(Samples(bare, "peak_rss_kib")) / 1024, 1.15, 1));
+    const double peak = Median(Samples(trocelo, "peak_rss_kib")) / 1024;
+    rows.push_back(RatioRow("Peak resident memory (MiB)", peak, Median(Samples(bare, "peak_rss_kib")) / 1024, 1.15, 1));
+    rows.push_back(RatioRow("Peak memory, bare window maximized (MiB)", peak,
+                            Median(Samples(bareMaximized, "peak_rss_kib")) / 1024, 1.10, 1));
     const double idle = Median(Samples(trocelo, "idle_cpu_ms"));
     const double idleSeconds = root.value("idle_ms").toDouble() / 1000;
     rows.push_back({QStringLiteral("CPU in %1 s idle, story window shown (ms)").arg(idleSeconds), Number(idle, 2),

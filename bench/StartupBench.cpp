@@ -1,8 +1,8 @@
 // Start-up on a real X server: trocelo against a bare Qt program, run alternately on the private
-// desktop the desktop tests run on (Xvfb with openbox unless told). For each run: exec to the
-// first paint of the first window as the X server sees it, (trocelo) the splash's unmap to the
-// story window's first paint, peak resident memory, and the CPU time used while the last window
-// idles. Writes every sample as JSON.
+// desktop the desktop tests run on (Xvfb with openbox unless told), and against the same bare
+// program maximized. For each run: exec to the first paint of the first window as the X server
+// sees it, (trocelo) the splash's unmap to the story window's first paint, peak resident memory,
+// and the CPU time used while the last window idles. Writes every sample as JSON.
 //
 //   bench_startup --trocelo PATH --baseline PATH [--runs 11] [--warmup 1] [--idle-ms 5000]
 //                 [--out FILE] [--logs DIR] [--wm openbox|xfwm4|fluxbox|none]
@@ -38,8 +38,9 @@ struct Options {
 struct Program {
     std::string name;
     std::string path;
-    // Trocelo shows its splash, then the story window; the baseline shows one window.
+    // Trocelo shows its splash, then the story window; a baseline shows one window.
     bool twoWindows = false;
+    std::vector<std::string> args = {};
 };
 
 struct Sample {
@@ -68,8 +69,10 @@ Sample RunOnce(PaintWatcher& watcher, const XSession& desktop, const Program& pr
                const std::string& logPath)
 {
     Sample sample;
+    std::vector<std::string> argv{program.path};
+    argv.insert(argv.end(), program.args.begin(), program.args.end());
     const double exec = PaintWatcher::Now();
-    const auto process = desktop.Launch({program.path}, {}, logPath, logPath);
+    const auto process = desktop.Launch(argv, {}, logPath, logPath);
     const pid_t pid = process->Pid();
     watcher.Follow(pid);
     const int exited = process->ExitFd();
@@ -214,7 +217,10 @@ int main(int argc, char** argv)
 {
     try {
         const Options options = Parse(argc, argv);
-        const std::vector<Program> programs{{"bare", options.baseline, false}, {"trocelo", options.trocelo, true}};
+        // The bare program twice: as the splash (start-up) and maximized as the story window (memory).
+        const std::vector<Program> programs{{"bare", options.baseline, false},
+                                            {"trocelo", options.trocelo, true},
+                                            {"bare-maximized", options.baseline, false, {"--maximized"}}};
         std::vector<std::vector<Sample>> results(programs.size());
 
         // The desktop and the programs on it end with this process, however it ends (Process).
@@ -231,7 +237,7 @@ int main(int argc, char** argv)
             for (size_t p = 0; p < programs.size(); ++p) {
                 const std::string log = options.logs + "/startup-" + programs[p].name + ".log";
                 Sample s = RunOnce(watcher, desktop, programs[p], options.idleMs, log);
-                std::fprintf(stderr, "  %-8s %s first paint %7.1f ms", programs[p].name.c_str(),
+                std::fprintf(stderr, "  %-14s %s first paint %7.1f ms", programs[p].name.c_str(),
                              round < options.warmup ? "warm-up " : "", s.firstPaintMs);
                 if (programs[p].twoWindows)
                     std::fprintf(stderr, "  splash %7.1f ms  story paint %6.1f ms", s.splashShownMs, s.storyPaintMs);

@@ -4,12 +4,14 @@
 #include "ClassicLook.h"
 #include "ErrorBox.h"
 #include "Keyboard.h"
+#include "Image.h"
 
 #include <QApplication>
-#include <QFile>
+#include <QImage>
 #include <QFileInfo>
 #include <QIcon>
 #include <QScreen>
+#include <QPixmap>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -156,9 +158,12 @@ TApplication::TApplication(const QString& programPath) : TComponent(nullptr)
     KeyboardRules::Install();
     title_ = TitleFromPath(QCoreApplication::applicationFilePath());
     QCoreApplication::setApplicationName(title_);
-    // The program's icon, stored with it as "MAINICON", on every window it shows.
-    if (QFile::exists(QStringLiteral(":/MAINICON")))
-        QApplication::setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));
+    // The program's icon, stored with it as "MAINICON", on every window it shows. Read as the PNG
+    // it is: given the suffix-less name, QIcon would look its type up in the MIME database and ask
+    // the icon-engine and image plug-ins first, milliseconds before the splash can show.
+    const QImage icon = ReadStoredPicture(QStringLiteral(":/MAINICON"), "png");
+    if (!icon.isNull())
+        QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon)));
     Application = this;
 }
 

@@ -1,6 +1,7 @@
 #include "BitBtn.h"
 
 #include "Form.h"
+#include "Image.h"
 #include "LayoutReader.h"
 
 #include <QBitmap>
@@ -25,7 +26,7 @@ void LoadStockGlyph(const QString& path, QPixmap& normal, QPixmap& greyed)
     const QString greyedKey = path + QStringLiteral("#greyed");
     if (QPixmapCache::find(normalKey, &normal) && QPixmapCache::find(greyedKey, &greyed))
         return;
-    const QImage strip(path);
+    const QImage strip = ReadStoredPicture(path);
     if (strip.isNull())
         return;
     const int size = strip.height();

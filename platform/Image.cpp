@@ -2,10 +2,19 @@
 
 #include "LayoutReader.h"
 
+#include <QFileInfo>
+#include <QImageReader>
 #include <QJsonValue>
 #include <QPainter>
 
 using namespace Qt::StringLiterals;
+
+QImage ReadStoredPicture(const QString& path, const char* format)
+{
+    QImageReader reader(path, format ? QByteArray(format) : QFileInfo(path).suffix().toLatin1());
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
 
 TImage::TImage(TComponent* owner) : QWidget(nullptr), TControl(owner, this)
 {
@@ -39,7 +48,7 @@ bool TImage::ReadProperty(const QString& name, const QJsonValue& value, LayoutCo
         const QString path = context.String(name, value);
         if (!path.startsWith(QStringLiteral(":/")))
             context.BadValue(name, value);
-        const QImage picture(path);
+        const QImage picture = ReadStoredPicture(path);
         if (picture.isNull())
             context.Fail(QStringLiteral("Picture names %1, where no readable picture is stored").arg(path));
         SetPicture(picture);

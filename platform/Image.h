@@ -7,6 +7,11 @@
 #include <QSize>
 #include <QWidget>
 
+// A picture stored with the program, read with Qt's own decoder for the type its name ends in, or
+// for `format` where the name has no suffix. Qt would otherwise load every image plug-in to ask
+// whether it knows the type, a millisecond or two before the first window can show.
+QImage ReadStoredPicture(const QString& path, const char* format = nullptr);
+
 // A picture stored with the program, drawn unscaled: at the top-left corner, or centred in the
 // control (and so cut at the sides where it is the larger one). Where the picture does not cover
 // the control, the parent shows through.

@@ -16,6 +16,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // A panel shows no focus mark, so taking or losing the focus does not repaint it (Qt's default
+    // does: the splash would be painted a second time when its panel takes the focus).
+    void focusInEvent(QFocusEvent*) override {}
+    void focusOutEvent(QFocusEvent*) override {}
 
 private:
     int bevelWidth_ = 1;

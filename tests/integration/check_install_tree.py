@@ -38,19 +38,32 @@ with tempfile.TemporaryDirectory(prefix="trocelo-destdir-") as destdir:
     desktop = "share/applications/trocelo.desktop"
     icon = "share/icons/hicolor/32x32/apps/trocelo.png"
     metainfo = f"share/metainfo/{app_id}.metainfo.xml"
-    expected = {"bin/trocelo", desktop, icon, metainfo}
+    manual = "share/man/man6/trocelo.6.gz"
+    docs = {"share/doc/trocelo/copyright", "share/doc/trocelo/changelog.gz"}
+    expected = {"games/trocelo", desktop, icon, metainfo, manual} | docs
     found = set()
     for folder, _, files in os.walk(destdir):
         for name in files:
             found.add(os.path.relpath(os.path.join(folder, name), root))
     check(found == expected, f"installed files are exactly {sorted(expected)} (got {sorted(found)})")
 
-    program = os.path.join(root, "bin/trocelo")
+    program = os.path.join(root, "games/trocelo")
     mode = os.stat(program).st_mode if os.path.exists(program) else 0
-    check(bool(mode & stat.S_IXOTH) and bool(mode & stat.S_IROTH), "bin/trocelo can be run by anyone")
+    check(bool(mode & stat.S_IXOTH) and bool(mode & stat.S_IROTH), "games/trocelo can be run by anyone")
     dynamic = run(["readelf", "-d", program]).stdout
     check("RPATH" not in dynamic and "RUNPATH" not in dynamic,
-          "bin/trocelo finds its libraries in the system folders (no RPATH)")
+          "games/trocelo finds its libraries in the system folders (no RPATH)")
+
+    # The manual page, as man shows it: no complaint from groff, and its sections there.
+    result = run(["man", "--warnings", "-l", os.path.join(root, manual)],
+                 env=dict(os.environ, MANWIDTH="80", LC_ALL="C.UTF-8"))
+    page = result.stdout
+    check(result.returncode == 0 and not result.stderr.strip(),
+          "man renders trocelo(6) without a warning " + result.stderr.strip())
+    for heading in ("NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "KEYS"):
+        check(f"\n{heading}\n" in page, f"the manual page has its {heading} section")
+    check("TROCELO(6)" in page and "Jo\u00e3o" in page and "@" not in page,
+          "the manual page is of section 6, shows its Portuguese names and has no unset field")
 
     # The menu entry.
     path = os.path.join(root, desktop)
@@ -72,10 +85,9 @@ with tempfile.TemporaryDirectory(prefix="trocelo-destdir-") as destdir:
     path = os.path.join(root, icon)
     size = run(["identify", "-format", "%m %wx%h", path]).stdout
     check(size == "PNG 32x32", f"the menu icon is a 32x32 PNG ({size})")
-    own_icon = os.path.join(source_dir, "resources/trocelo.ico")
-    result = run(["compare", "-metric", "AE", own_icon, path, "null:"])
-    check(result.returncode == 0 and result.stderr.strip() == "0",
-          f"the menu icon has the pixels of resources/trocelo.ico (differing: {result.stderr.strip()})")
+    with open(path, "rb") as installed, open(os.path.join(source_dir, "resources/trocelo.png"), "rb") as own:
+        check(installed.read() == own.read(),
+              "the menu icon is resources/trocelo.png, the file the program stores as its icon MAINICON")
 
     # The AppStream description, on its own and together with the entry and icon.
     path = os.path.join(root, metainfo)

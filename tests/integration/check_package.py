@@ -1,11 +1,12 @@
 #!/usr/bin/python3
-"""Builds the Debian package, checks it with dpkg-deb, installs it on this machine with apt-get,
+"""Builds the Debian package, checks it with dpkg-deb and lintian, installs it on this machine with apt-get,
 starts the installed program under Xvfb, closes its window through the window manager and
 expects exit code 0; then puts the machine back as it was (removes the package unless it was
 installed before).
 
 usage: with-desktop -- check_package.py BUILD_DIR VERSION APP_ID QT_PLUGIN_DIR
-Runs apt-get as root, or through sudo without a password; exits 77 (skipped) when neither works.
+Runs apt-get as root, or through sudo without a password; when neither works, it stops after the
+checks of the package file and exits 77 (skipped) if they passed.
 """
 import fcntl
 import os
@@ -71,11 +72,6 @@ def owner(path):
     return result.stdout.split(":")[0] if result.returncode == 0 else None
 
 
-root = as_root()
-if root is None:
-    print("skipped: installing a package needs root or password-less sudo")
-    sys.exit(SKIPPED)
-
 arch = run(["dpkg", "--print-architecture"]).stdout.strip()
 work = tempfile.mkdtemp(prefix="trocelo-package-")
 os.chmod(work, 0o755)  # apt's sandbox user reads the package from here
@@ -122,7 +118,10 @@ for line in listing.splitlines():
     if len(parts) == 6 and not parts[0].startswith("d"):
         files[parts[5]] = (parts[0], parts[1])
 expected = {
-    "./usr/bin/trocelo": "-rwxr-xr-x",
+    "./usr/games/trocelo": "-rwxr-xr-x",
+    "./usr/share/man/man6/trocelo.6.gz": "-rw-r--r--",
+    "./usr/share/doc/trocelo/copyright": "-rw-r--r--",
+    "./usr/share/doc/trocelo/changelog.gz": "-rw-r--r--",
     "./usr/share/applications/trocelo.desktop": "-rw-r--r--",
     "./usr/share/icons/hicolor/32x32/apps/trocelo.png": "-rw-r--r--",
     f"./usr/share/metainfo/{app_id}.metainfo.xml": "-rw-r--r--",
@@ -133,11 +132,25 @@ for path, mode in expected.items():
         check(files[path] == (mode, "root/root"), f"{path} is {mode} root/root ({' '.join(files[path])})")
 unpacked = os.path.join(work, "unpacked")
 run(["dpkg-deb", "-x", deb, unpacked])
-sections = run(["readelf", "-S", "-W", os.path.join(unpacked, "usr/bin/trocelo")]).stdout
+sections = run(["readelf", "-S", "-W", os.path.join(unpacked, "usr/games/trocelo")]).stdout
 check(".text" in sections and ".symtab" not in sections and ".debug_info" not in sections,
       "the packaged program is stripped (no symbol table, no debug information)")
 
+# --- what Debian's package checker says of it -----------------------------------------------------
+# Every error and warning fails; an override, should one be needed, goes into the package with its
+# reason. Lintian's complaint about running as root goes to standard error and is no finding.
+result = run(["lintian", "--fail-on", "error,warning", deb])
+findings = [line for line in result.stdout.splitlines() if re.match(r"[EW]: ", line)]
+check(result.returncode == 0 and not findings,
+      f"lintian reports no error and no warning (exit {result.returncode})" +
+      "".join("\n        " + line for line in findings))
+
 # --- install, run, close, remove ------------------------------------------------------------------
+root = as_root()
+if root is None:
+    print("skipped: installing a package needs root or password-less sudo")
+    run(["rm", "-rf", work])
+    sys.exit(1 if failures else SKIPPED)
 # One package test at a time on this machine: two build folders would install and remove the same
 # package under each other.
 lock = open(os.path.join(tempfile.gettempdir(), "trocelo-package-test.lock"), "w")
@@ -150,10 +163,10 @@ try:
         print(result.stdout[-3000:], result.stderr[-3000:])
         sys.exit(1)
     check(installed_version("trocelo") == version, f"dpkg knows trocelo {version} as installed")
-    check(os.access("/usr/bin/trocelo", os.X_OK), "/usr/bin/trocelo is there")
+    check(os.access("/usr/games/trocelo", os.X_OK), "/usr/games/trocelo is there")
 
     with XSession() as x:
-        program = subprocess.Popen(["/usr/bin/trocelo"], env=x.env,
+        program = subprocess.Popen(["/usr/games/trocelo"], env=x.env,
                                    stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
         try:
             def story_window():
@@ -177,7 +190,7 @@ finally:
         result = run(apt + ["remove", "trocelo"])
         check(result.returncode == 0 and installed_version("trocelo") is None,
               "apt-get remove takes the package away again")
-        check(not os.path.exists("/usr/bin/trocelo"), "/usr/bin/trocelo is gone")
+        check(not os.path.exists("/usr/games/trocelo"), "/usr/games/trocelo is gone")
     else:
         print(f"note: trocelo {before} was installed before this test; it stays installed ({version})")
     run(["rm", "-rf", work])

@@ -1,8 +1,11 @@
 #include "platform/Application.h"
+#include "platform/Image.h"
 #include "forms/UnitSplash.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFontInfo>
+#include <QImageReader>
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
@@ -223,14 +226,76 @@ TEST_F(SplashWindowTest, TheBevelIsARaisedOutlineWithItsInsideUnpainted)
     }
 }
 
+// Counts the paint events each widget receives.
+class PaintCounter : public QObject {
+public:
+    std::map<QObject*, int> paints;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints[watched];
+        return false;
+    }
+};
+
+// Painted once: neither the window system's expose nor the panel taking the focus as the window
+// becomes active paints it again. Qt's offscreen platform activates and exposes a window
+// differently from X, so ctest runs this case on Xvfb too.
+TEST_F(SplashWindowTest, ShowAndUpdatePaintEveryPartOnce)
+{
+    PaintCounter counter;
+    qApp->installEventFilter(&counter);
+    ShowPainted();
+    qApp->removeEventFilter(&counter);
+    // The controls; the scroll area's own parts lie under the panel, or are hidden.
+    const QList<QWidget*> children = form->findChildren<QWidget*>();
+    for (QWidget* widget : children) {
+        if (widget->objectName().startsWith("qt_"))
+            continue;
+        SCOPED_TRACE(widget->metaObject()->className());
+        EXPECT_EQ(counter.paints[widget], widget->isVisible() ? 1 : 0);
+    }
+    EXPECT_LE(counter.paints[form.get()], 1);
+    // And what it painted is on the screen: the panel's face beside the picture.
+    EXPECT_EQ(OnScreen().pixel(120, 20), kFace);
+}
+
 TEST_F(SplashWindowTest, ShowsTheProgramsIconStoredAsMainIcon)
 {
-    const QImage stored(":/MAINICON");
+    // A PNG, which Qt decodes itself, in the 16 VGA colours and one transparent entry.
+    QImageReader reader(":/MAINICON");
+    EXPECT_EQ(reader.format(), "png");
+    const QImage stored = reader.read();
     ASSERT_FALSE(stored.isNull());
     EXPECT_EQ(stored.size(), QSize(32, 32));
+    EXPECT_EQ(stored.format(), QImage::Format_Indexed8);
+    EXPECT_LE(stored.colorCount(), 17);
     ShowPainted();
     const QImage shown = form->windowHandle()->icon().pixmap(QSize(32, 32)).toImage();
     EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32), stored.convertToFormat(QImage::Format_ARGB32));
+}
+
+// Whether an image plug-in is loaded in this process.
+bool ImagePluginLoaded()
+{
+    QFile maps("/proc/self/maps");
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/imageformats/");
+}
+
+// The stored pictures are read by Qt's own decoders: no image plug-in is loaded for them, nor for
+// the icon when the application starts. ctest runs each case in a process of its own; where the
+// whole suite runs in one process (under memcheck), another case may have loaded one before.
+TEST(StoredPictures, AreReadWithoutAnyImagePlugin)
+{
+    ASSERT_TRUE(QFile::exists("/proc/self/maps"));
+    if (ImagePluginLoaded())
+        GTEST_SKIP() << "an image plug-in was loaded before this case";
+    EXPECT_FALSE(ReadStoredPicture(":/pictures/splash.bmp").isNull());
+    EXPECT_FALSE(ReadStoredPicture(":/platform/close-glyph.xpm").isNull());
+    EXPECT_FALSE(ReadStoredPicture(":/MAINICON", "png").isNull());
+    EXPECT_FALSE(ImagePluginLoaded()) << "an image plug-in is loaded";
 }
 
 } // namespace

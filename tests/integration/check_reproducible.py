@@ -1,0 +1,98 @@
+#!/usr/bin/python3
+"""Builds the Debian package twice from the same commit, in two folders of different names and
+depths, and expects byte-identical .deb files, with neither folder's name in the program.
+Only the program and its documents are built (no tests, no benchmarks), to keep it short.
+
+usage: check_reproducible.py SOURCE_DIR [JOBS]
+Builds the source folder's last commit (HEAD); changes not yet committed are not in it.
+"""
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+source_dir = sys.argv[1]
+jobs = sys.argv[2] if len(sys.argv) > 2 else str(min(os.cpu_count() or 2, 4))
+failures = []
+started = time.monotonic()
+
+
+def check(ok, message):
+    print(f"{time.monotonic() - started:6.1f}s " + ("ok      " if ok else "FAILED  ") + message, flush=True)
+    if not ok:
+        failures.append(message)
+    return ok
+
+
+def run(argv, **kw):
+    return subprocess.run(argv, capture_output=True, text=True, **kw)
+
+
+def must(argv, what, **kw):
+    result = run(argv, **kw)
+    if not check(result.returncode == 0, what):
+        print(result.stdout[-3000:], result.stderr[-3000:])
+        sys.exit(1)
+    return result
+
+
+commit = must(["git", "-C", source_dir, "rev-parse", "HEAD"], "the sources are a git checkout").stdout.strip()
+# The build takes its times from the commit; nothing from this environment may set them instead.
+env = {k: v for k, v in os.environ.items() if k != "SOURCE_DATE_EPOCH"}
+
+with tempfile.TemporaryDirectory(prefix="trocelo-repro-") as work:
+    folders = [os.path.join(work, "one"), os.path.join(work, "second", "build-place")]
+    packages = []
+    for folder in folders:
+        src, build, out = (os.path.join(folder, name) for name in ("src", "build", "out"))
+        # A clone of its own, checked out at the commit (its objects borrowed from the source's).
+        must(["git", "clone", "--quiet", "--shared", "--no-checkout", source_dir, src], f"clone into {src}")
+        must(["git", "-C", src, "checkout", "--quiet", "--detach", commit], f"check out {commit[:12]}")
+        must(["cmake", "-S", src, "-B", build, "-DCMAKE_BUILD_TYPE=RelWithDebInfo", "-DBUILD_TESTING=OFF",
+              "-DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON"], "configure in " + folder, env=env)
+        must(["cmake", "--build", build, "-j", jobs, "--target", "trocelo", "trocelo_docs"],
+             "build the program in " + folder, env=env)
+        must(["cpack", "-G", "DEB", "--config", os.path.join(build, "CPackConfig.cmake"), "-B", out],
+             "cpack in " + folder, env=env)
+        debs = [os.path.join(out, name) for name in os.listdir(out) if name.endswith(".deb")]
+        if not check(len(debs) == 1, f"one package built in {folder} ({debs})"):
+            sys.exit(1)
+        packages.append(debs[0])
+
+    names = [os.path.basename(p) for p in packages]
+    check(names[0] == names[1], f"both packages have the same name ({names[0]}, {names[1]})")
+    data = [open(p, "rb").read() for p in packages]
+    if not check(data[0] == data[1], f"the two packages are byte-identical ({len(data[0])} bytes)"):
+        # Say where they differ: the archive members, then the files inside.
+        for p in packages:
+            print(run(["ar", "tv", p]).stdout)
+        unpacked = []
+        for i, p in enumerate(packages):
+            target = os.path.join(work, f"unpacked{i}")
+            run(["dpkg-deb", "-R", p, target])
+            unpacked.append(target)
+        print(run(["diff", "-r", "-q", *unpacked]).stdout)
+        listings = [run(["dpkg-deb", "-c", p]).stdout.splitlines() for p in packages]
+        for a, b in zip(*listings):
+            if a != b:
+                print("  ", a, "\n  ", b)
+
+    # No build path in the program: neither folder's name appears in the packaged file.
+    unpacked = os.path.join(work, "unpacked")
+    run(["dpkg-deb", "-x", packages[1], unpacked])
+    program = open(os.path.join(unpacked, "usr/games/trocelo"), "rb").read()
+    for folder in [*folders, work]:
+        check(folder.encode() not in program, f"the program does not name the folder {folder}")
+    epoch = run(["git", "-C", source_dir, "log", "-1", "--format=%ct", commit]).stdout.strip()
+    # Every file of the package carries the commit's time.
+    times = subprocess.run(["dpkg-deb", "--fsys-tarfile", packages[1]], capture_output=True).stdout
+    members = subprocess.run(["tar", "-t", "-v", "--full-time", "--utc", "-f", "-"], input=times,
+                             capture_output=True).stdout.decode().splitlines()
+    stamp = time.strftime("%Y-%m-%d %H:%M:%S", time.gmtime(int(epoch)))
+    late = [line for line in members if stamp not in line]
+    check(members and not late, f"every file in the package is dated {stamp}, the commit's time" +
+          "".join("\n        " + line for line in late[:5]))
+
+print(f"{len(failures)} failed" if failures else "all checks passed")
+sys.exit(1 if failures else 0)
