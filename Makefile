@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Trocelo em vandrim developers
+#
+# SPDX-License-Identifier: MIT
+
 # make run   - installs what is missing, builds in build/ and starts the program
 # make test  - installs what is missing, builds in build/ and runs every test under ctest
 #              then the same tests again under the sanitizers (make test-sanitize)

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Trocelo em vandrim developers
+//
+// SPDX-License-Identifier: MIT
+
 // The least a Qt program can do to put a window on the screen, the baselines of the start-up
 // benchmark:
 //

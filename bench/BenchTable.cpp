@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Trocelo em vandrim developers
+//
+// SPDX-License-Identifier: MIT
+
 // Puts the in-process results (Google Benchmark's JSON) and the start-up results (bench_startup's
 // JSON) side by side as one table: trocelo, the bare-Qt baseline of the same run, their ratio and
 // the goal for it. Medians throughout.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Trocelo em vandrim developers
+//
+// SPDX-License-Identifier: MIT
+
 // In-process benchmarks on Qt's offscreen platform, each beside the least that bare Qt does for
 // the same result. Pairs are named "<measure>/trocelo" and "<measure>/bare"; bench_table puts
 // them side by side.

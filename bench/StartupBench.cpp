@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Trocelo em vandrim developers
+//
+// SPDX-License-Identifier: MIT
+
 // Start-up on a real X server: trocelo against a bare Qt program, run alternately on the private
 // desktop the desktop tests run on (Xvfb with openbox unless told), and against the same bare
 // program maximized. For each run: exec to the first paint of the first window as the X server

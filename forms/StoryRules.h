@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Trocelo em vandrim developers
+//
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // What the five listeners' buttons do. The rules keep no state: they read and write the window's

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Trocelo em vandrim developers
+//
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // What assistive technology (AT-SPI on Linux) is told about our controls. Qt describes the

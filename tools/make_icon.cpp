@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Trocelo em vandrim developers
+//
+// SPDX-License-Identifier: MIT
+
 // make_icon: draws the application icon of Trocelo em vandrim, a round
 // badge with the sun setting over the sea, and writes it as PNG:
 //

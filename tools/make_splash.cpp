@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Trocelo em vandrim developers
+//
+// SPDX-License-Identifier: MIT
+
 // make_splash: draws the start-up picture of Trocelo em vandrim, a sunset
 // over the sea, and writes it as an uncompressed 8-bit palette BMP (through
 // Qt's BMP writer, from an 8-bit indexed QImage).

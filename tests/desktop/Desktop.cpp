@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Trocelo em vandrim developers
+//
+// SPDX-License-Identifier: MIT
+
 #include "Desktop.h"
 #include "XProperty.h"
 

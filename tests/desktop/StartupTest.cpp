@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Trocelo em vandrim developers
+//
+// SPDX-License-Identifier: MIT
+
 // The program's start as a person sees it: the splash window first, painted before the wait,
 // centred and borderless; then, once it is gone, the story window.
 #include "Desktop.h"

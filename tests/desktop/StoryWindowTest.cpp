@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Trocelo em vandrim developers
+//
+// SPDX-License-Identifier: MIT
+
 // The story window as a person at a desktop meets it: real clicks, pointer motion and keys sent
 // through XTEST to the real program, and what the X server then shows.
 #include "StoryDesktop.h"

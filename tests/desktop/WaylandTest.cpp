@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Trocelo em vandrim developers
+//
+// SPDX-License-Identifier: MIT
+
 // The program on a Wayland desktop: weston on its headless backend, with XWayland. Where an X
 // display is reachable the program runs on it, so that it can place its windows; where Wayland is
 // the only display it runs there and places nothing.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Trocelo em vandrim developers
+//
+// SPDX-License-Identifier: MIT
+
 // The story window under the window managers people use, and with none: once it is up, the window
 // manager and the user decide where it stands, and the program never undoes what they did.
 #include "StoryDesktop.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Trocelo em vandrim developers
+//
+// SPDX-License-Identifier: MIT
+
 // What assistive technology is told about both windows, read in the process through Qt's
 // accessibility interfaces: the splash window never serves events while it is on the screen, so
 // no screen reader can ask it anything; here its description is read all the same.

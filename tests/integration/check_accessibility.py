@@ -1,4 +1,9 @@
 #!/usr/bin/python3
+
+# SPDX-FileCopyrightText: 2026 Trocelo em vandrim developers
+#
+# SPDX-License-Identifier: MIT
+
 """Reads the running program's accessible tree as a screen reader does, over AT-SPI.
 
 usage: with-desktop -- check_accessibility.py PROGRAM

@@ -1,4 +1,9 @@
 #!/usr/bin/python3
+
+# SPDX-FileCopyrightText: 2026 Trocelo em vandrim developers
+#
+# SPDX-License-Identifier: MIT
+
 """Installs the build into a staging folder (DESTDIR) and checks what a desktop finds there.
 
 usage: check_install_tree.py BUILD_DIR SOURCE_DIR APP_ID

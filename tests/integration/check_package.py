@@ -1,4 +1,9 @@
 #!/usr/bin/python3
+
+# SPDX-FileCopyrightText: 2026 Trocelo em vandrim developers
+#
+# SPDX-License-Identifier: MIT
+
 """Builds the Debian package, checks it with dpkg-deb and lintian, installs it on this machine with apt-get,
 starts the installed program under Xvfb, closes its window through the window manager and
 expects exit code 0; then puts the machine back as it was (removes the package unless it was

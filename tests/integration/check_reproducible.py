@@ -1,4 +1,9 @@
 #!/usr/bin/python3
+
+# SPDX-FileCopyrightText: 2026 Trocelo em vandrim developers
+#
+# SPDX-License-Identifier: MIT
+
 """Builds the Debian package twice from the same commit, in two folders of different names and
 depths, and expects byte-identical .deb files, with neither folder's name in the program.
 Only the program and its documents are built (no tests, no benchmarks), to keep it short.

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Trocelo em vandrim developers
+#
+# SPDX-License-Identifier: MIT
+
 """The private desktop the checks that run the real program meet it on.
 
 The desktop itself (Xvfb, the window manager, waiting until it manages the screen) is started by

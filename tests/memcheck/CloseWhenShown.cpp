@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Trocelo em vandrim developers
+//
+// SPDX-License-Identifier: MIT
+
 // Loaded into the real program by the memcheck run (LD_PRELOAD), so that the program as shipped
 // can go from start-up to its end on its own: once the story window is on the screen, this sends
 // it what a window manager's close box sends. The program itself has no switch for that.

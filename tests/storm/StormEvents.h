@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Trocelo em vandrim developers
+//
+// SPDX-License-Identifier: MIT
+
 // The storm's events: what one event is, how it reaches the window (the mouse and the keyboard as
 // the window system sees them), and the seeded generator that picks the next one.
 //

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Trocelo em vandrim developers
+//
+// SPDX-License-Identifier: MIT
+
 // Random event storms on the real story window, on Qt's offscreen platform.
 //
 // Each seed drives a fresh story window with a stream of events of every kind a person or a window

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Trocelo em vandrim developers
+//
+// SPDX-License-Identifier: MIT
+
 // The storm's model of the story window and its checks: what one window looks like at one moment,
 // what happened inside it during one event, and the checks after every event against what the story
 // rules and the layout allow. The first breach stops the seed and names it.

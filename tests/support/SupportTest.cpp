@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Trocelo em vandrim developers
+//
+// SPDX-License-Identifier: MIT
+
 // The private desktop itself: when XSession hands it over, the window manager asked for manages
 // the screen and the screen is as asked; the processes started on it end with all they started.
 #include "XProperty.h"

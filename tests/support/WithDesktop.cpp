@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Trocelo em vandrim developers
+//
+// SPDX-License-Identifier: MIT
+
 // Runs one command on a private desktop of its own, the one the desktop tests and benchmarks use:
 //
 //   with-desktop [--wm openbox|xfwm4|fluxbox|none] [--depth BITS] [--dpi N] [--size WxH]

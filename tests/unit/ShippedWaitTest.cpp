@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Trocelo em vandrim developers
+//
+// SPDX-License-Identifier: MIT
+
 // The wait as the program ships it: the optimised build of trocelo itself, read in its
 // disassembly. The counting test runs the loop with an observing step, which keeps every step
 // alive whatever the counter is; here nothing observes it but the counter's own reads and writes,

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Trocelo em vandrim developers
+//
+// SPDX-License-Identifier: MIT
+
 // startup_probe: runs the program's real start-up (the same main block, on a fresh application
 // object) with hooks that write down what happens, one line each on standard output, so that a
 // test can read the order of events and the exit code. Error boxes are written down instead of
