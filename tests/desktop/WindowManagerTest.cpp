@@ -67,6 +67,10 @@ protected:
     }
 };
 
+// With no window manager nothing maximizes or restores a window, and there is no title bar to
+// drag: these run under the three.
+class UnderAWindowManager : public UnderWindowManager {};
+
 // Restored, the window has the laid-out outer bounds; with no window manager there is no frame,
 // nothing maximizes it, and the window itself stands there.
 TEST_P(UnderWindowManager, RestoredTheWindowHasItsLaidOutOuterBounds)
@@ -85,10 +89,8 @@ TEST_P(UnderWindowManager, RestoredTheWindowHasItsLaidOutOuterBounds)
 
 // Five rounds of maximize and restore through the window manager, as a taskbar asks them: each
 // maximize still holds a second later, each restore gives the laid-out bounds.
-TEST_P(UnderWindowManager, MaximizeAndRestoreHoldFiveRoundsRunning)
+TEST_P(UnderAWindowManager, MaximizeAndRestoreHoldFiveRoundsRunning)
 {
-    if (!Managed())
-        GTEST_SKIP() << "with no window manager nothing maximizes or restores a window";
     ASSERT_NO_FATAL_FAILURE(Start(96, GetParam()));
     for (int round = 1; round <= 5; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
@@ -105,10 +107,8 @@ TEST_P(UnderWindowManager, MaximizeAndRestoreHoldFiveRoundsRunning)
 
 // Dragged by its title bar, the restored window stays where it is dropped, and a maximize and a
 // restore bring it back there; so does a move asked by a pager.
-TEST_P(UnderWindowManager, AMovedWindowStaysWhereTheUserPutIt)
+TEST_P(UnderAWindowManager, AMovedWindowStaysWhereTheUserPutIt)
 {
-    if (!Managed())
-        GTEST_SKIP() << "with no window manager there is no title bar to drag";
     ASSERT_NO_FATAL_FAILURE(Start(96, GetParam()));
     ASSERT_NO_FATAL_FAILURE(RestoreTo(Restored));
     LetTheProgramAnswer();
@@ -174,4 +174,7 @@ TEST_P(UnderWindowManager, NicolausJumpIsMeasuredFromTheOuterSize)
 INSTANTIATE_TEST_SUITE_P(Desktops, UnderWindowManager,
                          testing::Values(WindowManager::Openbox, WindowManager::Xfwm4, WindowManager::Fluxbox,
                                          WindowManager::Bare),
+                         NameOfParam);
+INSTANTIATE_TEST_SUITE_P(Desktops, UnderAWindowManager,
+                         testing::Values(WindowManager::Openbox, WindowManager::Xfwm4, WindowManager::Fluxbox),
                          NameOfParam);
