@@ -63,6 +63,18 @@ size_t IndexOf(const std::vector<WindowEvent>& events, WindowEvent::Kind kind, X
     return events.size();
 }
 
+// The splash window once it is on the screen, if it comes within 30 s.
+std::optional<XWindowId> WaitForTheSplash(Desktop& desktop)
+{
+    std::optional<XWindowId> splash;
+    const bool shown = desktop.WaitUntil([&] {
+        if (!splash)
+            splash = desktop.FindWindow("SplashForm");
+        return splash && desktop.Viewable(*splash);
+    }, 30s);
+    return shown ? splash : std::nullopt;
+}
+
 } // namespace
 
 TEST(Startup, SplashIsDrawnBeforeTheWaitAndGoneBeforeTheStoryWindow)
@@ -70,12 +82,8 @@ TEST(Startup, SplashIsDrawnBeforeTheWaitAndGoneBeforeTheStoryWindow)
     Desktop desktop;
     const auto program = desktop.Launch(TROCELO_PATH);
 
-    std::optional<XWindowId> splash;
-    ASSERT_TRUE(desktop.WaitUntil([&] {
-        if (!splash)
-            splash = desktop.FindWindow("SplashForm");
-        return splash && desktop.Viewable(*splash);
-    }, 30s)) << "no splash window";
+    const std::optional<XWindowId> splash = WaitForTheSplash(desktop);
+    ASSERT_TRUE(splash) << "no splash window";
 
     // Centred on the screen, with nothing of a frame around it.
     const QRect centred((Desktop::ScreenWidth - SplashClient.width()) / 2,
@@ -170,12 +178,8 @@ TEST(Startup, SplashIsCentredOnTheWholeScreenBesideAPanel)
              << (panel.WorkArea() ? std::to_string(panel.WorkArea()->top()) + " " + std::to_string(panel.WorkArea()->height()) : "none");
 
     const auto program = desktop.Launch(TROCELO_PATH);
-    std::optional<XWindowId> splash;
-    ASSERT_TRUE(desktop.WaitUntil([&] {
-        if (!splash)
-            splash = desktop.FindWindow("SplashForm");
-        return splash && desktop.Viewable(*splash);
-    }, 30s)) << "no splash window";
+    const std::optional<XWindowId> splash = WaitForTheSplash(desktop);
+    ASSERT_TRUE(splash) << "no splash window";
     desktop.Save(desktop.Grab(), "splash-beside-a-panel");
     const QRect centred((Desktop::ScreenWidth - SplashClient.width()) / 2,
                         (Desktop::ScreenHeight - SplashClient.height()) / 2, SplashClient.width(),
