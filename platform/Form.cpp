@@ -51,6 +51,21 @@ TForm::~TForm()
 void TForm::ReadLayout(const TClassInfo& info)
 {
     LayoutReader::ReadResource(*this, info);
+    AskForFrame();
+}
+
+void TForm::AskForFrame()
+{
+    // Asked as soon as the window is what its layout makes it, so that the window manager has
+    // answered by the time the window is shown.
+    frameAsked_ = false;
+    if (borderStyle_ == TFormBorderStyle::bsNone || QGuiApplication::platformName() != u"xcb"_s)
+        return;
+    create();
+    if (FrameExtents::WindowManagerRunning() && FrameExtents::CanTellBeforeMap()) {
+        FrameExtents::AskBeforeMap(*this);
+        frameAsked_ = true;
+    }
 }
 
 QString TForm::Caption() const { return windowTitle(); }
@@ -112,7 +127,7 @@ void TForm::FrameTold()
     Place(placement_.FrameTold(FrameMargins()));
 }
 
-WindowPlacement::FrameAtShow TForm::FrameBeforeMap(QMargins& frame) const
+WindowPlacement::FrameAtShow TForm::FrameBeforeMap(QMargins& frame)
 {
     using enum WindowPlacement::FrameAtShow;
     if (borderStyle_ == TFormBorderStyle::bsNone)
@@ -120,10 +135,15 @@ WindowPlacement::FrameAtShow TForm::FrameBeforeMap(QMargins& frame) const
     if (QGuiApplication::platformName() == u"xcb"_s) {
         if (!FrameExtents::WindowManagerRunning())
             return None;
-        if (FrameExtents::CanTellBeforeMap()) {
+        if (!frameAsked_ && FrameExtents::CanTellBeforeMap()) {
+            FrameExtents::AskBeforeMap(*this);
+            frameAsked_ = true;
+        }
+        if (frameAsked_) {
+            frameAsked_ = false;
             // A window manager answers within milliseconds; one that lists the request but does
             // not answer it (fluxbox 1.3) is treated as one that cannot tell.
-            if (const auto told = FrameExtents::AskBeforeMap(*this, std::chrono::milliseconds(200))) {
+            if (const auto told = FrameExtents::AnswerBeforeMap(*this, std::chrono::milliseconds(200))) {
                 frame = *told;
                 return Told;
             }

@@ -104,13 +104,16 @@ private:
     void UpdateScrollRange();
     void Place(const std::optional<WindowPlacement::Request>& request);
     void FrameTold();
-    WindowPlacement::FrameAtShow FrameBeforeMap(QMargins& frame) const;
+    void AskForFrame();
+    WindowPlacement::FrameAtShow FrameBeforeMap(QMargins& frame);
     bool InNormalState() const;
     QRect OuterBounds() const;
     void ApplyWindowFlags();
     QMargins FrameMargins() const;
 
     WindowPlacement placement_;
+    // The window manager has been asked for the frame and not yet been heard.
+    bool frameAsked_ = false;
     TWindowState windowState_ = TWindowState::wsNormal;
     TFormBorderStyle borderStyle_ = TFormBorderStyle::bsSizeable;
     TBorderIcons borderIcons_ = TBorderIcon::biSystemMenu | TBorderIcon::biMinimize | TBorderIcon::biMaximize;

@@ -30,17 +30,26 @@ xcb_connection_t* Connection()
 
 xcb_window_t Root(xcb_connection_t* c) { return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root; }
 
+// The atoms this unit speaks of, interned together in one round trip the first time one is needed.
+constexpr const char* AtomNames[] = {"_NET_FRAME_EXTENTS", "_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED",
+                                     "_NET_REQUEST_FRAME_EXTENTS", "WM_S0"};
+
 xcb_atom_t Atom(xcb_connection_t* c, const char* name)
 {
     static std::map<std::string, xcb_atom_t> known;
-    if (const auto it = known.find(name); it != known.end())
-        return it->second;
-    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, false, uint16_t(std::strlen(name)), name), nullptr), &std::free);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    if (atom != XCB_ATOM_NONE)
-        known.emplace(name, atom);
-    return atom;
+    if (known.empty()) {
+        std::vector<xcb_intern_atom_cookie_t> cookies;
+        for (const char* n : AtomNames)
+            cookies.push_back(xcb_intern_atom(c, false, uint16_t(std::strlen(n)), n));
+        for (size_t i = 0; i < cookies.size(); ++i) {
+            const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+                xcb_intern_atom_reply(c, cookies[i], nullptr), &std::free);
+            if (reply)
+                known.emplace(AtomNames[i], reply->atom);
+        }
+    }
+    const auto it = known.find(name);
+    return it == known.end() ? xcb_atom_t(XCB_ATOM_NONE) : it->second;
 }
 
 // A property of 32-bit items of one type; nothing if the window lacks it or holds another type.
@@ -130,12 +139,12 @@ bool CanTellBeforeMap()
     return supported && std::find(supported->begin(), supported->end(), request) != supported->end();
 }
 
-std::optional<QMargins> AskBeforeMap(const QWidget& window, std::chrono::milliseconds bound)
+void AskBeforeMap(const QWidget& window)
 {
     xcb_connection_t* c = Connection();
     const auto id = xcb_window_t(window.internalWinId());
     if (!c || !id)
-        return std::nullopt;
+        return;
     // The answer is the window's own property; one left from an earlier showing is no answer.
     xcb_delete_property(c, id, Atom(c, "_NET_FRAME_EXTENTS"));
     xcb_client_message_event_t request{};
@@ -146,6 +155,14 @@ std::optional<QMargins> AskBeforeMap(const QWidget& window, std::chrono::millise
     xcb_send_event(c, false, Root(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&request));
     xcb_flush(c);
+}
+
+std::optional<QMargins> AnswerBeforeMap(const QWidget& window, std::chrono::milliseconds bound)
+{
+    xcb_connection_t* c = Connection();
+    const auto id = xcb_window_t(window.internalWinId());
+    if (!c || !id)
+        return std::nullopt;
     // Read straight from the server, so that no event is handled before the window is shown.
     const QDeadlineTimer deadline(bound);
     while (true) {
@@ -153,7 +170,7 @@ std::optional<QMargins> AskBeforeMap(const QWidget& window, std::chrono::millise
             return told;
         if (deadline.hasExpired())
             return std::nullopt;
-        QThread::usleep(500);
+        QThread::usleep(200);
     }
 }
 

@@ -28,9 +28,11 @@ bool WindowManagerRunning();
 // (_NET_REQUEST_FRAME_EXTENTS among the features it lists in _NET_SUPPORTED).
 bool CanTellBeforeMap();
 
-// Asks the window manager for the frame it will put around the unmapped `window`, and waits for
-// the answer up to `bound`; nothing if none came.
-std::optional<QMargins> AskBeforeMap(const QWidget& window, std::chrono::milliseconds bound);
+// Asks the window manager for the frame it will put around the unmapped `window`; the answer
+// comes as the window's own property, and takes the window manager a millisecond or two.
+void AskBeforeMap(const QWidget& window);
+// The answer to that question, waited for up to `bound`; nothing if none came.
+std::optional<QMargins> AnswerBeforeMap(const QWidget& window, std::chrono::milliseconds bound);
 
 // Calls `changed` whenever the window manager tells a new frame for one of the program's
 // top-level windows (installed once; later calls do nothing).
