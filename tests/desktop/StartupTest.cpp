@@ -180,12 +180,14 @@ TEST(Startup, SplashIsCentredOnTheWholeScreenBesideAPanel)
     const auto program = desktop.Launch(TROCELO_PATH);
     const std::optional<XWindowId> splash = WaitForTheSplash(desktop);
     ASSERT_TRUE(splash) << "no splash window";
-    desktop.Save(desktop.Grab(), "splash-beside-a-panel");
     const QRect centred((Desktop::ScreenWidth - SplashClient.width()) / 2,
                         (Desktop::ScreenHeight - SplashClient.height()) / 2, SplashClient.width(),
                         SplashClient.height());
     EXPECT_EQ(desktop.ClientRect(*splash), centred)
         << "at " << desktop.ClientRect(*splash).x() << "," << desktop.ClientRect(*splash).y();
+    // The picture to look at: the splash drawn beside the panel, once it is.
+    desktop.WaitUntil([&] { return SplashDrawn(desktop.Grab(centred)); }, 5s);
+    desktop.Save(desktop.Grab(), "splash-beside-a-panel");
 }
 
 // --- without a display ------------------------------------------------------------------------
