@@ -20,6 +20,9 @@
 namespace {
 
 const QRect SplashClient(0, 0, 484, 188);
+// Where the splash window stands, centred on the whole screen.
+const QRect Centred((Desktop::ScreenWidth - SplashClient.width()) / 2, (Desktop::ScreenHeight - SplashClient.height()) / 2,
+                    SplashClient.width(), SplashClient.height());
 
 // The splash window's parts, on its client area, as its layout places them.
 const QRect Picture1(1, 1, 112, 186);
@@ -86,9 +89,7 @@ TEST(Startup, SplashIsDrawnBeforeTheWaitAndGoneBeforeTheStoryWindow)
     ASSERT_TRUE(splash) << "no splash window";
 
     // Centred on the screen, with nothing of a frame around it.
-    const QRect centred((Desktop::ScreenWidth - SplashClient.width()) / 2,
-                        (Desktop::ScreenHeight - SplashClient.height()) / 2, SplashClient.width(),
-                        SplashClient.height());
+    const QRect centred = Centred;
 
     // Stop the program as soon as its splash is on the screen. It paints the splash before it
     // starts counting and handles no events while it counts, so a drawn splash seen now, while
@@ -180,9 +181,7 @@ TEST(Startup, SplashIsCentredOnTheWholeScreenBesideAPanel)
     const auto program = desktop.Launch(TROCELO_PATH);
     const std::optional<XWindowId> splash = WaitForTheSplash(desktop);
     ASSERT_TRUE(splash) << "no splash window";
-    const QRect centred((Desktop::ScreenWidth - SplashClient.width()) / 2,
-                        (Desktop::ScreenHeight - SplashClient.height()) / 2, SplashClient.width(),
-                        SplashClient.height());
+    const QRect centred = Centred;
     EXPECT_EQ(desktop.ClientRect(*splash), centred)
         << "at " << desktop.ClientRect(*splash).x() << "," << desktop.ClientRect(*splash).y();
     // The picture to look at: the splash drawn beside the panel, once it is.
