@@ -19,29 +19,16 @@ import re
 import subprocess
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xsession import XSession, end, poll  # noqa: E402
+from checks import check, failures, run  # noqa: E402
 
 build_dir, version, app_id, qt_plugins = sys.argv[1:5]
 SKIPPED = 77
 # The splash's busy wait runs before the story window maps; allow for a slow machine.
 WINDOW_BOUND = 180
 EXIT_BOUND = 30
-failures = []
-started = time.monotonic()
-
-
-def check(ok, message):
-    print(f"{time.monotonic() - started:6.1f}s " + ("ok      " if ok else "FAILED  ") + message, flush=True)
-    if not ok:
-        failures.append(message)
-    return ok
-
-
-def run(argv, **kw):
-    return subprocess.run(argv, capture_output=True, text=True, **kw)
 
 
 def as_root():

@@ -17,21 +17,11 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from checks import check, failures, run  # noqa: E402
+
 source_dir = sys.argv[1]
 jobs = sys.argv[2] if len(sys.argv) > 2 else str(min(os.cpu_count() or 2, 4))
-failures = []
-started = time.monotonic()
-
-
-def check(ok, message):
-    print(f"{time.monotonic() - started:6.1f}s " + ("ok      " if ok else "FAILED  ") + message, flush=True)
-    if not ok:
-        failures.append(message)
-    return ok
-
-
-def run(argv, **kw):
-    return subprocess.run(argv, capture_output=True, text=True, **kw)
 
 
 def must(argv, what, **kw):

@@ -1,0 +1,22 @@
+# SPDX-FileCopyrightText: 2026 Trocelo em vandrim developers
+#
+# SPDX-License-Identifier: MIT
+
+"""What the package checks share: one line per check, timed from the start, and the failures
+kept for the exit code; a command run with its output captured as text."""
+import subprocess
+import time
+
+failures = []
+_started = time.monotonic()
+
+
+def check(ok, message):
+    print(f"{time.monotonic() - _started:6.1f}s " + ("ok      " if ok else "FAILED  ") + message, flush=True)
+    if not ok:
+        failures.append(message)
+    return ok
+
+
+def run(argv, **kw):
+    return subprocess.run(argv, capture_output=True, text=True, **kw)
