@@ -17,21 +17,11 @@ exit code 0.
 import os
 import subprocess
 import sys
-import tempfile
-
-# A bus of our own, so that nothing of the desktop this runs on (nor another test) answers.
-if os.environ.get("TROCELO_PRIVATE_BUS") != "1":
-    runtime = tempfile.mkdtemp(prefix="trocelo-a11y-")
-    env = dict(os.environ, TROCELO_PRIVATE_BUS="1", XDG_RUNTIME_DIR=runtime)
-    env.pop("DBUS_SESSION_BUS_ADDRESS", None)
-    env.pop("AT_SPI_BUS_ADDRESS", None)
-    code = subprocess.call(["dbus-run-session", "--", sys.executable, os.path.abspath(__file__)] + sys.argv[1:],
-                           env=env)
-    subprocess.call(["rm", "-rf", runtime])
-    sys.exit(code)
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xsession import XSession, end, poll  # noqa: E402
+from xsession import XSession, end, on_private_bus, poll  # noqa: E402
+
+on_private_bus()
 
 import pyatspi  # noqa: E402
 from gi.repository import GLib  # noqa: E402
