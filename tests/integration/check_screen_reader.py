@@ -19,7 +19,6 @@ import os
 import re
 import subprocess
 import sys
-import tempfile
 import threading
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -93,11 +92,11 @@ check(sorted(lines) == ["Diniz", "Jacinto", "Joao", "Jose", "Nicolau"],
 if failures:
     sys.exit(1)
 
-home = tempfile.mkdtemp(prefix="trocelo-orca-")
+# The private bus's home holds Orca's settings (its defaults) and dconf's.
+home = os.environ["HOME"]
 speech = Speech()
 with XSession() as x:
-    env = dict(x.env, HOME=home, XDG_CONFIG_HOME=f"{home}/.config", XDG_DATA_HOME=f"{home}/.local/share",
-               XDG_CACHE_HOME=f"{home}/.cache", LANG="C.UTF-8")
+    env = dict(x.env, LANG="C.UTF-8")
     env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
     log = open(f"{home}/orca.out", "w")
     orca = program = None
@@ -159,11 +158,9 @@ with XSession() as x:
         for s in speech.spoken():
             print(f"    {s}")
         if failures or sys.exc_info()[0] is not None:
-            with open(f"{home}/orca.debug", "w") as kept:
-                kept.write("\n".join(speech.log))
-            print(f"Orca's whole debug output: {home}/orca.debug")
-        else:
-            subprocess.call(["rm", "-rf", home])
+            with open(f"{home}/orca.out") as out:
+                print("Orca's own output:\n" + out.read())
+            print("The end of Orca's debug output:\n" + "\n".join(speech.log[-400:]))
 
 print(f"{len(failures)} failed" if failures else "all checks passed")
 sys.exit(1 if failures else 0)
