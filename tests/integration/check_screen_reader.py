@@ -147,8 +147,15 @@ with XSession() as x:
         order = [next(i for i, s in enumerate(speech.spoken()) if line in s) for line in announced]
         check(len(announced) == 5 and order == sorted(order), "the five lines are spoken in the order they appear")
 
-        x.run(["xdotool", "key", "f"])
-        poll(lambda: program.poll() is not None, 30, what="the program to end")
+        # F is let go once the program has ended. While a screen reader listens, Qt 6.4 holds a
+        # copy of each key event until the reader has answered for it; the release of a key that
+        # ended the program is never answered, and its copy is still held at the exit (a report of
+        # 108 bytes in the sanitizer build).
+        x.run(["xdotool", "keydown", "f"])
+        try:
+            poll(lambda: program.poll() is not None, 30, what="the program to end")
+        finally:
+            x.run(["xdotool", "keyup", "f"])
         check(program.returncode == 0, f"F ends the program with exit code 0 ({program.returncode})")
     finally:
         end(program)
