@@ -21,8 +21,8 @@
 // art stays sharp at every size:
 //   - 64, 128 and 256: each pixel 2, 4 and 8 pixels wide;
 //   - 16: each 2x2 block of the picture becomes one pixel: the rim where the
-//     block lies inside the badge and touches the rim (the outline stays
-//     closed), else the colour the block shows most;
+//     block holds some of the rim and lies mostly inside the badge (so the
+//     outline stays closed), else the colour the block shows most;
 //   - 22 and 24: the 16-pixel copy, centred on a transparent square;
 //   - 48: the 32-pixel picture itself, centred (1.5 pixels each would blur it,
 //     and the 16-pixel copy three times over loses the glitter and the waves);
@@ -170,9 +170,10 @@ void enlargeInto(QImage& target, const QImage& source, int factor, int offset)
             target.setPixel(offset + x, offset + y, uint(source.pixelIndex(x / factor, y / factor)));
 }
 
-// Each 2x2 block as one pixel. A block wholly inside the badge that holds a
-// pixel of the rim is rim, so that the outline stays closed; any other block
-// takes the colour most of it shows (the first in reading order among equals).
+// Each 2x2 block as one pixel. A block that holds a pixel of the rim is rim
+// unless most of it lies outside the badge, so that the outline stays closed
+// all round; any other block takes the colour most of it shows (the first in
+// reading order among equals).
 QImage halve(const QImage& source)
 {
     QImage half = blank(source, source.width() / 2);
@@ -181,10 +182,10 @@ QImage halve(const QImage& source)
             const std::array<int, 4> block = {
                 source.pixelIndex(2 * x, 2 * y), source.pixelIndex(2 * x + 1, 2 * y),
                 source.pixelIndex(2 * x, 2 * y + 1), source.pixelIndex(2 * x + 1, 2 * y + 1)};
-            bool inside = true;
+            int outside = 0;
             bool rim = false;
             for (const int index : block) {
-                inside = inside && qAlpha(source.color(index)) != 0;
+                outside += qAlpha(source.color(index)) == 0 ? 1 : 0;
                 rim = rim || index == Black;
             }
             int best = block[0];
@@ -198,7 +199,7 @@ QImage halve(const QImage& source)
                     bestCount = count;
                 }
             }
-            half.setPixel(x, y, uint(inside && rim ? int(Black) : best));
+            half.setPixel(x, y, uint(rim && outside <= 2 ? int(Black) : best));
         }
     return half;
 }
