@@ -12,6 +12,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -98,6 +99,112 @@ INSTANTIATE_TEST_SUITE_P(Each, Managing,
                                            ManagerCase{WindowManager::Xfwm4, "Xfwm4"},
                                            ManagerCase{WindowManager::Fluxbox, "Fluxbox"}),
                          [](const auto& info) { return std::string(NameOf(info.param.windowManager)); });
+
+namespace {
+
+// The frame the window manager puts round a plain titled window, as it tells it
+// (_NET_FRAME_EXTENTS: left, right, top, bottom); empty if it told none within 10 s.
+std::vector<unsigned long> FrameOfAPlainWindow(const XSession& desktop)
+{
+    Connection c(desktop.DisplayName());
+    if (!c.x)
+        return {};
+    const Window window = XCreateSimpleWindow(c.x, DefaultRootWindow(c.x), 100, 100, 300, 200, 0, 0, 0);
+    XStoreName(c.x, window, "Trocelo em vandrim");
+    XMapWindow(c.x, window);
+    XSync(c.x, False);
+    const Atom extents = XInternAtom(c.x, "_NET_FRAME_EXTENTS", False);
+    for (int attempt = 0; attempt < 500; ++attempt) {
+        if (const auto items = XProperty::Items(c.x, window, extents, XA_CARDINAL); items && items->size() == 4)
+            return *items;
+        std::this_thread::sleep_for(20ms);
+    }
+    return {};
+}
+
+// The face fontconfig gives for `pattern` under the given configuration file (empty: the
+// machine's own).
+std::string FaceFor(const std::string& pattern, const std::string& fontconfigFile)
+{
+    const std::string out = std::filesystem::temp_directory_path() / ("trocelo-fc-" + std::to_string(getpid()));
+    Process::Options o;
+    o.argv = {"fc-match", "--format=%{family[0]}", pattern};
+    o.env = EnvironmentWithout({"FONTCONFIG_FILE"});
+    if (!fontconfigFile.empty())
+        o.env.push_back("FONTCONFIG_FILE=" + fontconfigFile);
+    o.stdoutPath = out;
+    Process p(o);
+    p.Wait(10s);
+    std::string face;
+    std::getline(std::ifstream(out), face);
+    std::filesystem::remove(out);
+    return face;
+}
+
+class Frames : public ::testing::TestWithParam<WindowManager> {};
+
+// A fontconfig file for a machine whose "sans" is `face`: the machine's own rules, after one
+// that turns only a request naming sans itself.
+std::string MachineWhoseSansIs(const std::string& face)
+{
+    std::string name = face;
+    std::replace(name.begin(), name.end(), ' ', '-');
+    const std::string file =
+        std::filesystem::temp_directory_path() / ("trocelo-sans-" + name + "-" + std::to_string(getpid()) + ".conf");
+    std::string config = "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+                         "<fontconfig>\n";
+    for (const char* generic : {"sans", "sans-serif"})
+        config += std::string("  <match target=\"pattern\"><test qual=\"first\" name=\"family\"><string>") + generic
+                  + "</string></test><edit name=\"family\" mode=\"prepend_first\" binding=\"strong\"><string>"
+                  + face + "</string></edit></match>\n";
+    config += "  <include ignore_missing=\"no\">/etc/fonts/fonts.conf</include>\n</fontconfig>\n";
+    std::ofstream(file) << config;
+    return file;
+}
+
+} // namespace
+
+// Machines prefer other faces for "sans": DejaVu Sans on a bare Debian, Noto Sans once a
+// desktop's fonts are in. Here, beside this machine's own, two whose sans gives openbox's
+// usual theme title bars of different heights (Cantarell and Leckerli One, from the package
+// list). The window manager draws its titles in the face its theme names, so its frame is the
+// same on all three.
+TEST_P(Frames, AreTheSameWhateverFaceTheMachineUsesForSans)
+{
+    struct Machine {
+        std::string sans;  // empty: this machine's own fonts
+        std::string fontconfigFile;
+    };
+    std::vector<Machine> machines = {{"", ""}};
+    for (const char* face : {"Cantarell", "Leckerli One"}) {
+        machines.push_back({face, MachineWhoseSansIs(face)});
+        ASSERT_EQ(FaceFor("sans:bold", machines.back().fontconfigFile), face) << "the machine's sans is not " << face;
+        ASSERT_EQ(FaceFor("DejaVu Sans:bold", machines.back().fontconfigFile), "DejaVu Sans");
+    }
+    std::vector<unsigned long> first;
+    for (const Machine& machine : machines) {
+        SCOPED_TRACE(machine.sans.empty() ? "this machine's fonts" : "sans is " + machine.sans);
+        XSession::Options options;
+        options.windowManager = GetParam();
+        if (!machine.fontconfigFile.empty())
+            options.managerEnvironment = {"FONTCONFIG_FILE=" + machine.fontconfigFile};
+        std::vector<unsigned long> frame;
+        {
+            const XSession desktop(options);
+            frame = FrameOfAPlainWindow(desktop);
+        }
+        if (!machine.fontconfigFile.empty())
+            std::filesystem::remove(machine.fontconfigFile);
+        ASSERT_EQ(frame.size(), 4u) << "no frame told for the window";
+        if (first.empty())
+            first = frame;
+        EXPECT_EQ(frame, first) << "left, right, top, bottom";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, Frames,
+                         ::testing::Values(WindowManager::Openbox, WindowManager::Xfwm4, WindowManager::Fluxbox),
+                         [](const auto& info) { return std::string(NameOf(info.param)); });
 
 TEST(Desktop, BareServerHasNoManagerAndTheScreenAsAsked)
 {
