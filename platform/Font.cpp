@@ -46,9 +46,11 @@ QString FaceToAsk(const QString& name)
     static std::map<QString, QString> asked;
     if (const auto it = asked.find(name); it != asked.end())
         return it->second;
+    // Installed as Qt itself matches a name: a family of the font database, in any case.
+    static const QStringList installed = QFontDatabase::families();
     QString face = name;
     for (const Substitute& s : Substitutes)
-        if (name.compare(s.laidOut, Qt::CaseInsensitive) == 0 && !QFontDatabase::hasFamily(name))
+        if (name.compare(s.laidOut, Qt::CaseInsensitive) == 0 && !installed.contains(name, Qt::CaseInsensitive))
             face = s.standIn;
     asked.emplace(name, face);
     return face;
