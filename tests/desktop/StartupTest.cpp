@@ -171,7 +171,8 @@ TEST(Startup, SplashIsDrawnBeforeTheWaitAndGoneBeforeTheStoryWindow)
 TEST(Startup, SplashIsPaintedAsTheReferenceGrab)
 {
     const QString referencePath = QStringLiteral(SPLASH_REFERENCE_PATH);
-    Desktop desktop;
+    // As on a user's desktop: a session bus, and the accessibility bus named on the root window.
+    Desktop desktop(Desktop::Options{.sessionBus = true, .accessibilityBus = true});
     const auto program = desktop.Launch(TROCELO_PATH);
     const std::optional<XWindowId> splash = WaitForTheSplash(desktop);
     ASSERT_TRUE(splash) << "no splash window";
@@ -214,6 +215,39 @@ TEST(Startup, SplashIsPaintedAsTheReferenceGrab)
     EXPECT_EQ(differing, 0) << "pixels unlike the reference grab, the first at " << first.x() << "," << first.y()
                             << " (see " << desktop.OutputDir() << ")";
 }
+
+// The program has no text entry and loads no input method of its own accord; one the user names
+// to Qt is still loaded.
+struct InputMethodCase {
+    const char* name;
+    std::vector<std::string> env;
+    bool loaded;
+    friend void PrintTo(const InputMethodCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class InputMethod : public ::testing::TestWithParam<InputMethodCase> {};
+
+TEST_P(InputMethod, IsLoadedOnlyWhereTheUserNamesOne)
+{
+    Desktop desktop;
+    const auto program = desktop.Launch(TROCELO_PATH, GetParam().env);
+    const std::optional<XWindowId> splash = WaitForTheSplash(desktop);
+    ASSERT_TRUE(splash) << "no splash window";
+    // Held in its wait, the program has started Qt and painted the splash.
+    ASSERT_TRUE(desktop.WaitUntil([&] { return SplashDrawn(desktop.Grab(desktop.ClientRect(*splash))); }, 20s));
+    program->Signal(SIGSTOP);
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(program->Pid()));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    const bool loaded = maps.readAll().contains("/platforminputcontexts/");
+    program->Signal(SIGCONT);
+    program->Signal(SIGKILL);
+    EXPECT_EQ(loaded, GetParam().loaded);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, InputMethod,
+                         ::testing::Values(InputMethodCase{"NoneNamed", {}, false},
+                                           InputMethodCase{"ComposeNamed", {"QT_IM_MODULE=compose"}, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Centred on the whole screen, even where a panel takes a strip of it: the window system's work
 // area is not the screen.
