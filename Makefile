@@ -2,30 +2,44 @@
 #
 # SPDX-License-Identifier: MIT
 
-# make run   - installs what is missing, builds in build/ and starts the program
-# make test  - installs what is missing, builds in build/ and runs every test under ctest
-#              then the same tests again under the sanitizers (make test-sanitize)
+# make run   - installs what building and running the program needs (tools/debian-packages-run),
+#              builds the program alone in build-run/ (no tests, no benchmarks) and starts it
+# make test  - installs what is missing of both package lists, builds in build/ and runs every
+#              test under ctest, then the same tests again under the sanitizers (make test-sanitize)
 # make test-sanitize - builds with AddressSanitizer and UndefinedBehaviorSanitizer in build-sanitize/
 #              and runs every test there but the memcheck ones; any sanitizer report fails it
-# make install - builds and installs under PREFIX (/usr/local unless told); DESTDIR stages it
-# make package - builds the Debian package build/trocelo_<version>_<arch>.deb
+# make install - builds the program alone in build-run/ and installs it under PREFIX (/usr/local
+#              unless told); DESTDIR stages it
+# make package - builds the Debian source and binary packages from debian/ with dpkg-buildpackage:
+#              build/trocelo_<version>.dsc, .tar.xz and build/trocelo_<version>_<arch>.deb
+# make package-clean-room - the same inside a minimal Debian chroot that holds only the
+#              Build-Depends (mmdebstrap), then lintian on the source and binary packages
 # make bench - builds and runs every benchmark against its bare-Qt baseline; prints one table
 BUILD ?= build
+RUN_BUILD ?= build-run
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 SANITIZE_BUILD ?= build-sanitize
+CLEAN_ROOM ?= $(BUILD)/clean-room
 
-.PHONY: run test build setup install package bench test-sanitize
+.PHONY: run test build setup setup-run program install package package-clean-room bench test-sanitize
+
+setup-run:
+	@./tools/setup-debian run
 
 setup:
-	@./tools/setup-debian
+	@./tools/setup-debian run test
+
+program: setup-run
+	cmake -S . -B $(RUN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
+	cmake --build $(RUN_BUILD) -j $(JOBS)
+
+run: program
+	./$(RUN_BUILD)/trocelo
 
 build: setup
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD) -j $(JOBS)
-
-run: build
-	./$(BUILD)/trocelo
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -38,11 +52,14 @@ test-sanitize: setup
 	./tests/sanitize/run-tests $(SANITIZE_BUILD) $(JOBS)
 	@cat $(SANITIZE_BUILD)/tests/storm/storm-totals.txt
 
-install: build
-	cmake --install $(BUILD) --prefix $(PREFIX)
+install: program
+	cmake --install $(RUN_BUILD) --prefix $(PREFIX)
 
-package: build
-	cd $(BUILD) && cpack -G DEB
+package: setup
+	./tools/build-debian-package . $(BUILD)
+
+package-clean-room: setup
+	./tools/package-clean-room . $(CLEAN_ROOM)
 
 bench: build
 	./bench/run-bench $(BUILD)

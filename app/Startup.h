@@ -27,6 +27,8 @@ const char* StepName(Step step);
 
 // The count of the splash window's wait.
 constexpr std::int32_t SplashDelayCount = 5000;
+// The program speaks Brazilian Portuguese ("Cê tá com pressa?").
+constexpr const char* Language = "pt_BR";
 
 // What a test can watch or replace; the program leaves both empty.
 struct Hooks {

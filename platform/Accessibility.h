@@ -4,14 +4,26 @@
 
 #pragma once
 
+class QLabel;
+class QWidget;
+
 // What assistive technology (AT-SPI on Linux) is told about our controls. Qt describes the
 // widgets beneath them; where that says less than a screen reader should, our own description
 // is given: a window is a window, a panel a panel, a picture a graphic and a bevel a separator.
-// Buttons and labels keep Qt's description, which names a button by its caption without the "&"
-// and a label by its text.
+// A button is named by its caption without the "&", and its press action carries the
+// accelerator the keyboard rules give it. Labels keep Qt's description, which names a label by
+// its text; a message line (see TLabel) announces each new text as a notification, which a
+// screen reader speaks wherever the focus is.
 namespace Accessibility {
 
 // Called once the Qt application exists, so that these descriptions are asked before Qt's.
 void Install();
+
+// Gives a message line its announcer: a child that assistive technology alone meets, as a
+// notification that says the line's text.
+QWidget* AddAnnouncer(QLabel* line);
+
+// The message line shows a new text: its announcer tells assistive technology, which speaks it.
+void Announce(QWidget* announcer);
 
 }

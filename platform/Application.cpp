@@ -11,6 +11,7 @@
 #include "Image.h"
 
 #include <QApplication>
+#include <QLocale>
 #include <QImage>
 #include <QFileInfo>
 #include <QIcon>
@@ -237,8 +238,11 @@ int RunMainBlock(const std::function<void()>& mainBlock)
     return 0;
 }
 
-int RunProgram(const char* programPath, const std::function<void()>& mainBlock)
+int RunProgram(const char* programPath, const char* language, const std::function<void()>& mainBlock)
 {
     TApplication application(QString::fromLocal8Bit(programPath));
+    // The language of every text the program shows; assistive technology reads it from the
+    // application's locale.
+    QLocale::setDefault(QLocale(QString::fromLatin1(language)));
     return RunMainBlock(mainBlock);
 }

@@ -74,7 +74,8 @@ extern TApplication* Application;
 // it and gives the program's exit code. A display that cannot be opened ends the program with
 // exit code 1 and one line on standard error; an error that escapes the main block is shown in
 // an "Application Error" box and ends it with exit code 1; otherwise the exit code is 0.
-int RunProgram(const char* programPath, const std::function<void()>& mainBlock);
+// `language` names the language of the program's texts (as "pt_BR"); Qt's locale is set to it.
+int RunProgram(const char* programPath, const char* language, const std::function<void()>& mainBlock);
 // The main block under the layer's error handling, on the application object already made.
 int RunMainBlock(const std::function<void()>& mainBlock);
 

@@ -4,6 +4,7 @@
 
 #include "Label.h"
 
+#include "Accessibility.h"
 #include "LayoutReader.h"
 
 #include <QEvent>
@@ -24,9 +25,13 @@ TLabel::TLabel(TComponent* owner) : QLabel(nullptr), TControl(owner, this)
 
 void TLabel::SetCaption(const QString& caption)
 {
+    const bool changed = caption != caption_;
     caption_ = caption;
     setText(caption);
     AdjustSize();
+    // As a live region does: a new text is told, the same text set again is not.
+    if (announcer_ && changed && isVisible())
+        Accessibility::Announce(announcer_);
 }
 
 void TLabel::SetAutoSize(bool autoSize)
@@ -64,8 +69,12 @@ void TLabel::changeEvent(QEvent* event)
 
 bool TLabel::ReadProperty(const QString& name, const QJsonValue& value, LayoutContext& context)
 {
-    if (name == u"Caption"_s) SetCaption(context.String(name, value));
-    else if (name == u"AutoSize"_s) SetAutoSize(context.Bool(name, value));
+    if (name == u"Caption"_s) {
+        const QString caption = context.String(name, value);
+        if (caption.isEmpty() && !announcer_)
+            announcer_ = Accessibility::AddAnnouncer(this);
+        SetCaption(caption);
+    } else if (name == u"AutoSize"_s) SetAutoSize(context.Bool(name, value));
     else return TControl::ReadProperty(name, value, context);
     return true;
 }

@@ -9,6 +9,9 @@
 #include <QLabel>
 
 // A single line of text, left-aligned and not transparent, sized to its text.
+// A label that its layout leaves without a caption is where the program puts its messages as it
+// runs, the message line: each new caption set while its window is on the screen is announced
+// to assistive technology, as a notification.
 class TLabel : public QLabel, public TControl {
 public:
     explicit TLabel(TComponent* owner);
@@ -16,6 +19,7 @@ public:
     QString Caption() const override { return caption_; }
     void SetCaption(const QString& caption);
     bool AutoSize() const { return autoSize_; }
+    bool MessageLine() const { return announcer_ != nullptr; }
     void SetAutoSize(bool autoSize);
 
     bool ReadProperty(const QString& name, const QJsonValue& value, LayoutContext& context) override;
@@ -29,6 +33,7 @@ private:
     void AdjustSize();
     QString caption_;
     bool autoSize_ = true;
+    QWidget* announcer_ = nullptr;
     // The text and font last measured, and the size they gave.
     bool measured_ = false;
     QString measuredCaption_;

@@ -138,6 +138,36 @@ TEST(Accessibility, MessageLineNameFollowsEachNewLine)
     }
 }
 
+// A screen reader reads a button's accelerator from its first action's key binding
+// ("mnemonic;shortcut;accelerator"); that action is the press.
+TEST(Accessibility, FecharsPressActionCarriesItsAccelerator)
+{
+    auto form = Open<TFormTrocelo>();
+    QAccessibleActionInterface* fechar = QAccessible::queryAccessibleInterface(form->BitBtn1)->actionInterface();
+    ASSERT_NE(fechar, nullptr);
+    ASSERT_FALSE(fechar->actionNames().isEmpty());
+    EXPECT_EQ(fechar->actionNames().front(), QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(fechar->keyBindingsForAction(QAccessibleActionInterface::pressAction()), QStringList{"Alt+F;;Alt+F"});
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(form->BitBtn1)->text(QAccessible::Name), "Fechar");
+
+    // A caption without "&" has no accelerator to tell.
+    QAccessibleActionInterface* joao = QAccessible::queryAccessibleInterface(form->Button1)->actionInterface();
+    EXPECT_TRUE(joao->keyBindingsForAction(QAccessibleActionInterface::pressAction()).isEmpty());
+}
+
+// Pressing through assistive technology is a click, carried out once the request is answered.
+TEST(Accessibility, PressActionClicksTheButtonAfterTheRequest)
+{
+    auto form = Open<TFormTrocelo>();
+    form->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    QAccessible::queryAccessibleInterface(form->Button1)->actionInterface()->doAction(
+        QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(form->Label2->Caption(), "");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->Label2->Caption(), "João, beije a minha mão...");
+}
+
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);

@@ -17,24 +17,14 @@ exit code 0.
 import os
 import subprocess
 import sys
-import tempfile
-
-# A bus of our own, so that nothing of the desktop this runs on (nor another test) answers.
-if os.environ.get("TROCELO_PRIVATE_BUS") != "1":
-    runtime = tempfile.mkdtemp(prefix="trocelo-a11y-")
-    env = dict(os.environ, TROCELO_PRIVATE_BUS="1", XDG_RUNTIME_DIR=runtime)
-    env.pop("DBUS_SESSION_BUS_ADDRESS", None)
-    env.pop("AT_SPI_BUS_ADDRESS", None)
-    code = subprocess.call(["dbus-run-session", "--", sys.executable, os.path.abspath(__file__)] + sys.argv[1:],
-                           env=env)
-    subprocess.call(["rm", "-rf", runtime])
-    sys.exit(code)
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xsession import XSession, end, poll  # noqa: E402
+from xsession import XSession, end, on_private_bus, poll  # noqa: E402
+
+on_private_bus()
 
 import pyatspi  # noqa: E402
-from gi.repository import GLib  # noqa: E402
+from gi.repository import Gio, GLib  # noqa: E402
 
 program_path = sys.argv[1]
 # The busy wait of the splash comes first; the program answers no one until it is over.
@@ -90,6 +80,25 @@ def press(node):
     return "Press" in names and action.doAction(names.index("Press"))
 
 
+def application_locale(pid):
+    """What the program's AT-SPI application object answers to GetLocale, asked on the AT-SPI
+    bus of the connection that process holds there."""
+    session = Gio.bus_get_sync(Gio.BusType.SESSION)
+    address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None,
+                                GLib.VariantType("(s)"), 0, -1).unpack()[0]
+    bus = Gio.DBusConnection.new_for_address_sync(
+        address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION)
+
+    def ask(method, args=None):
+        return bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", method, args,
+                             None, 0, -1).unpack()[0]
+    for name in ask("ListNames"):
+        if name.startswith(":") and ask("GetConnectionUnixProcessID", GLib.Variant("(s)", (name,))) == pid:
+            return bus.call_sync(name, "/org/a11y/atspi/accessible/root", "org.a11y.atspi.Application", "GetLocale",
+                                 GLib.Variant("(u)", (0,)), None, 0, -1).unpack()[0]
+    return None
+
+
 STORY_LINES = [
     "Numa manhã de domingo, o Mestre do Himalaia",
     "proferia Seu sermão a uma multidão de ouvintes.",
@@ -123,6 +132,8 @@ with XSession() as x:
                       interval=0.5, what="the story window in the accessible tree")
         if not check(window is not True, "the story window is in the AT-SPI tree as a frame named FormTrocelo"):
             sys.exit(1)
+        locale = application_locale(program.pid)
+        check(locale == "pt_BR", f"the application's locale is Brazilian Portuguese ({locale!r})")
         nodes = list(walk(window))
         by_role = {}
         for node in nodes:

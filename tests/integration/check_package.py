@@ -4,14 +4,16 @@
 #
 # SPDX-License-Identifier: MIT
 
-"""Builds the Debian package, checks it with dpkg-deb and lintian, installs it on this machine with apt-get,
-starts the installed program under Xvfb, closes its window through the window manager and
-expects exit code 0; then puts the machine back as it was (removes the package unless it was
-installed before).
+"""Builds the Debian source and binary packages from debian/ (tools/build-debian-package, as make
+package does, without the tests of the build), checks them with dpkg-deb and lintian, installs the
+binary package on this machine with apt-get, starts the installed program under Xvfb, closes its
+window through the window manager and expects exit code 0; runs the package's own test
+(debian/tests) against it with autopkgtest; then puts the machine back as it was (removes the
+package unless it was installed before).
 
-usage: with-desktop -- check_package.py BUILD_DIR VERSION APP_ID QT_PLUGIN_DIR
+usage: with-desktop -- check_package.py SOURCE_DIR VERSION APP_ID QT_PLUGIN_DIR
 Runs apt-get as root, or through sudo without a password; when neither works, it stops after the
-checks of the package file and exits 77 (skipped) if they passed.
+checks of the package files and exits 77 (skipped) if they passed.
 """
 import fcntl
 import os
@@ -24,7 +26,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xsession import XSession, end, poll  # noqa: E402
 from checks import check, failures, run  # noqa: E402
 
-build_dir, version, app_id, qt_plugins = sys.argv[1:5]
+source_dir, version, app_id, qt_plugins = sys.argv[1:5]
 SKIPPED = 77
 # The splash's busy wait runs before the story window maps; allow for a slow machine.
 WINDOW_BOUND = 180
@@ -69,13 +71,19 @@ work = tempfile.mkdtemp(prefix="trocelo-package-")
 os.chmod(work, 0o755)  # apt's sandbox user reads the package from here
 
 # --- build ----------------------------------------------------------------------------------------
-result = run(["cpack", "-G", "DEB", "--config", os.path.join(build_dir, "CPackConfig.cmake"), "-B", work])
-if not check(result.returncode == 0, "cpack builds the Debian package"):
-    print(result.stdout, result.stderr)
+# The ctest run has run the tests already: the package's build leaves them out (nocheck).
+build_env = dict(os.environ, DEB_BUILD_OPTIONS="nocheck")
+result = run([os.path.join(source_dir, "tools/build-debian-package"), source_dir, work, "-Pnocheck"], env=build_env)
+if not check(result.returncode == 0, "dpkg-buildpackage builds the source and binary packages from debian/"):
+    print(result.stdout[-5000:], result.stderr[-5000:])
     sys.exit(1)
 deb = os.path.join(work, f"trocelo_{version}_{arch}.deb")
-if not check(os.path.isfile(deb), f"the package is named trocelo_<version>_<arch>.deb: {os.path.basename(deb)}"):
-    print(os.listdir(work))
+changes = os.path.join(work, f"trocelo_{version}_{arch}.changes")
+built = sorted(name for name in os.listdir(work) if os.path.isfile(os.path.join(work, name)))
+wanted = sorted([f"trocelo_{version}.dsc", f"trocelo_{version}.tar.xz", f"trocelo_{version}_{arch}.deb",
+                 f"trocelo-dbgsym_{version}_{arch}.deb", f"trocelo_{version}_{arch}.buildinfo",
+                 f"trocelo_{version}_{arch}.changes"])
+if not check(built == wanted, f"the build gives the source package, the binary package and its debug symbols {built}"):
     sys.exit(1)
 
 # --- what dpkg-deb says of it ---------------------------------------------------------------------
@@ -114,10 +122,12 @@ expected = {
     "./usr/share/man/man6/trocelo.6.gz": "-rw-r--r--",
     "./usr/share/doc/trocelo/copyright": "-rw-r--r--",
     "./usr/share/doc/trocelo/changelog.gz": "-rw-r--r--",
-    "./usr/share/applications/trocelo.desktop": "-rw-r--r--",
-    "./usr/share/icons/hicolor/32x32/apps/trocelo.png": "-rw-r--r--",
+    f"./usr/share/applications/{app_id}.desktop": "-rw-r--r--",
+    "./usr/share/icons/hicolor/scalable/apps/trocelo.svg": "-rw-r--r--",
     f"./usr/share/metainfo/{app_id}.metainfo.xml": "-rw-r--r--",
 }
+for size in (16, 22, 24, 32, 48, 64, 128, 256):
+    expected[f"./usr/share/icons/hicolor/{size}x{size}/apps/trocelo.png"] = "-rw-r--r--"
 check(set(files) == set(expected), f"the package holds exactly {sorted(expected)}; got {sorted(files)}")
 for path, mode in expected.items():
     if path in files:
@@ -127,15 +137,24 @@ run(["dpkg-deb", "-x", deb, unpacked])
 sections = run(["readelf", "-S", "-W", os.path.join(unpacked, "usr/games/trocelo")]).stdout
 check(".text" in sections and ".symtab" not in sections and ".debug_info" not in sections,
       "the packaged program is stripped (no symbol table, no debug information)")
+# The copyright file and the changelog are debian/'s, installed once.
+with open(os.path.join(unpacked, "usr/share/doc/trocelo/copyright"), "rb") as packaged, \
+        open(os.path.join(source_dir, "debian/copyright"), "rb") as own:
+    check(packaged.read() == own.read(), "the packaged copyright file is debian/copyright")
 
-# --- what Debian's package checker says of it -----------------------------------------------------
-# Every error and warning fails; an override, should one be needed, goes into the package with its
-# reason. Lintian's complaint about running as root goes to standard error and is no finding.
-result = run(["lintian", "--fail-on", "error,warning", deb])
-findings = [line for line in result.stdout.splitlines() if re.match(r"[EW]: ", line)]
+# --- what Debian's package checker says of them ---------------------------------------------------
+# The source and binary packages, every tag shown: any error or warning fails, and so does a
+# hardening tag (a flag of dpkg-buildflags that did not reach the program), whatever its level.
+# An override, should one be needed, goes into the package with its reason. Lintian's complaint
+# about running as root goes to standard error and is no finding.
+result = run(["lintian", "-I", "--pedantic", "--fail-on", "error,warning", changes])
+tags = [line for line in result.stdout.splitlines() if re.match(r"[EWIPXCON]: ", line)]
+findings = [line for line in tags if re.match(r"[EW]: ", line) or re.search(r": hardening-", line)]
 check(result.returncode == 0 and not findings,
-      f"lintian reports no error and no warning (exit {result.returncode})" +
-      "".join("\n        " + line for line in findings))
+      f"lintian -I --pedantic on the source and binary packages: no error, warning or hardening tag "
+      f"(exit {result.returncode})" + "".join("\n        " + line for line in findings))
+for line in tags:
+    print("        lintian:", line)
 
 # --- install, run, close, remove ------------------------------------------------------------------
 root = as_root()
@@ -177,6 +196,14 @@ try:
                 print(program.communicate()[0])
         finally:
             end(program)
+
+    # The package's own test, as Debian's CI runs it, against the package installed here.
+    tree = os.path.join(work, f"trocelo-{version}")
+    result = run(root + ["autopkgtest", "--no-built-binaries", deb, tree + "/", "--", "null"], cwd=work)
+    check(result.returncode == 0 and re.search(r"^starts-and-closes\s+PASS", result.stdout, re.M) is not None,
+          f"autopkgtest runs debian/tests against the package: starts-and-closes passes (exit {result.returncode})")
+    if result.returncode != 0:
+        print(result.stdout[-4000:], result.stderr[-4000:])
 finally:
     if before is None:
         result = run(apt + ["remove", "trocelo"])

@@ -4,9 +4,10 @@
 #
 # SPDX-License-Identifier: MIT
 
-"""Builds the Debian package twice from the same commit, in two folders of different names and
-depths, and expects byte-identical .deb files, with neither folder's name in the program.
-Only the program and its documents are built (no tests, no benchmarks), to keep it short.
+"""Builds the Debian source and binary packages twice from the same commit with dpkg-buildpackage
+(tools/build-debian-package), in two folders of different names and depths, and expects
+byte-identical packages, with neither folder's name in the program. The builds leave the tests
+out (nocheck), to keep it short.
 
 usage: check_reproducible.py SOURCE_DIR [JOBS]
 Builds the source folder's last commit (HEAD); changes not yet committed are not in it.
@@ -33,28 +34,34 @@ def must(argv, what, **kw):
 
 
 commit = must(["git", "-C", source_dir, "rev-parse", "HEAD"], "the sources are a git checkout").stdout.strip()
-# The build takes its times from the commit; nothing from this environment may set them instead.
+# dpkg-buildpackage takes the build's times from the changelog; nothing from this environment may
+# set them instead.
 env = {k: v for k, v in os.environ.items() if k != "SOURCE_DATE_EPOCH"}
+env["DEB_BUILD_OPTIONS"] = f"nocheck parallel={jobs}"
+arch = run(["dpkg", "--print-architecture"]).stdout.strip()
 
 with tempfile.TemporaryDirectory(prefix="trocelo-repro-") as work:
     folders = [os.path.join(work, "one"), os.path.join(work, "second", "build-place")]
     packages = []
+    sources = []
     for folder in folders:
-        src, build, out = (os.path.join(folder, name) for name in ("src", "build", "out"))
+        src, out = (os.path.join(folder, name) for name in ("src", "out"))
         # A clone of its own, checked out at the commit (its objects borrowed from the source's).
         must(["git", "clone", "--quiet", "--shared", "--no-checkout", source_dir, src], f"clone into {src}")
         must(["git", "-C", src, "checkout", "--quiet", "--detach", commit], f"check out {commit[:12]}")
-        must(["cmake", "-S", src, "-B", build, "-DCMAKE_BUILD_TYPE=RelWithDebInfo", "-DBUILD_TESTING=OFF",
-              "-DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON"], "configure in " + folder, env=env)
-        must(["cmake", "--build", build, "-j", jobs, "--target", "trocelo", "trocelo_docs"],
-             "build the program in " + folder, env=env)
-        must(["cpack", "-G", "DEB", "--config", os.path.join(build, "CPackConfig.cmake"), "-B", out],
-             "cpack in " + folder, env=env)
-        debs = [os.path.join(out, name) for name in os.listdir(out) if name.endswith(".deb")]
-        if not check(len(debs) == 1, f"one package built in {folder} ({debs})"):
+        must([os.path.join(src, "tools/build-debian-package"), src, out, "-Pnocheck"],
+             "dpkg-buildpackage in " + folder, env=env)
+        debs = [os.path.join(out, name) for name in os.listdir(out) if name.endswith(f"_{arch}.deb")
+                and name.startswith("trocelo_")]
+        tarballs = [os.path.join(out, name) for name in os.listdir(out) if name.endswith(".tar.xz")]
+        if not check(len(debs) == 1 and len(tarballs) == 1, f"one package and one source built in {folder} "
+                     f"({debs}, {tarballs})"):
             sys.exit(1)
         packages.append(debs[0])
+        sources.append(tarballs[0])
 
+    data = [open(p, "rb").read() for p in sources]
+    check(data[0] == data[1], f"the two source packages are byte-identical ({len(data[0])} bytes)")
     names = [os.path.basename(p) for p in packages]
     check(names[0] == names[1], f"both packages have the same name ({names[0]}, {names[1]})")
     data = [open(p, "rb").read() for p in packages]
@@ -79,14 +86,15 @@ with tempfile.TemporaryDirectory(prefix="trocelo-repro-") as work:
     program = open(os.path.join(unpacked, "usr/games/trocelo"), "rb").read()
     for folder in [*folders, work]:
         check(folder.encode() not in program, f"the program does not name the folder {folder}")
-    epoch = run(["git", "-C", source_dir, "log", "-1", "--format=%ct", commit]).stdout.strip()
-    # Every file of the package carries the commit's time.
+    changelog = run(["git", "-C", source_dir, "show", f"{commit}:debian/changelog"]).stdout
+    epoch = run(["dpkg-parsechangelog", "-l", "-", "-S", "Timestamp"], input=changelog).stdout.strip()
+    # Every file of the package carries the time of the changelog's newest entry.
     times = subprocess.run(["dpkg-deb", "--fsys-tarfile", packages[1]], capture_output=True).stdout
     members = subprocess.run(["tar", "-t", "-v", "--full-time", "--utc", "-f", "-"], input=times,
                              capture_output=True).stdout.decode().splitlines()
     stamp = time.strftime("%Y-%m-%d %H:%M:%S", time.gmtime(int(epoch)))
     late = [line for line in members if stamp not in line]
-    check(members and not late, f"every file in the package is dated {stamp}, the commit's time" +
+    check(members and not late, f"every file in the package is dated {stamp}, the changelog's time" +
           "".join("\n        " + line for line in late[:5]))
 
 print(f"{len(failures)} failed" if failures else "all checks passed")

@@ -13,7 +13,31 @@ with-desktop, the launcher built from the same code as the desktop tests' own; r
 """
 import os
 import subprocess
+import sys
+import tempfile
 import time
+
+
+def on_private_bus():
+    """Runs this script again on a session bus of its own (dbus-run-session), with a runtime
+    folder and a home of its own, so that nothing of the desktop it runs on (nor another test)
+    answers, and the settings the AT-SPI bus and the screen reader keep (dconf) are new and left
+    nowhere; the AT-SPI bus and registry are activated on that bus when asked for. Returns in the
+    run on the private bus; the first run ends with the second's exit status."""
+    if os.environ.get("TROCELO_PRIVATE_BUS") == "1":
+        return
+    runtime = tempfile.mkdtemp(prefix="trocelo-bus-")
+    home = f"{runtime}/home"
+    os.makedirs(home)
+    env = dict(os.environ, TROCELO_PRIVATE_BUS="1", XDG_RUNTIME_DIR=runtime, HOME=home,
+               XDG_CONFIG_HOME=f"{home}/.config", XDG_DATA_HOME=f"{home}/.local/share",
+               XDG_CACHE_HOME=f"{home}/.cache")
+    for name in ("DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS"):
+        env.pop(name, None)
+    code = subprocess.call(["dbus-run-session", "--", sys.executable, os.path.abspath(sys.argv[0])] + sys.argv[1:],
+                           env=env)
+    subprocess.call(["rm", "-rf", runtime])
+    sys.exit(code)
 
 
 def poll(condition, timeout, interval=0.1, what="condition"):
