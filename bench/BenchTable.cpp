@@ -6,7 +6,10 @@
 // JSON) side by side as one table: trocelo, the bare-Qt baseline of the same run, their ratio and
 // the goal for it. Medians throughout.
 //
-//   bench_table [--inprocess FILE] [--startup FILE] [--check]
+//   bench_table [--inprocess FILE] [--startup FILE] [--startup-desktop-fonts FILE] [--check]
+//
+// --startup-desktop-fonts: a second start-up run (bench_startup --start-up-only) on a machine
+// with more fonts, for a second exec -> splash painted row.
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
@@ -161,6 +164,29 @@ std::vector<double> Samples(const QJsonObject& program, const QString& key)
     return values;
 }
 
+// Trocelo's splash is painted no later than the bare program's window, on any machine's fonts.
+constexpr double FirstPaintGoal = 1.00;
+
+QString FirstPaintMeasure(const QJsonObject& root)
+{
+    const int faces = root.value("faces").toInt(-1);
+    return faces < 0 ? QStringLiteral("Start-up: exec -> splash painted (ms)")
+                     : QStringLiteral("Start-up: exec -> splash painted, %1 faces (ms)").arg(faces);
+}
+
+// The second machine: only its first-paint row.
+void AddStartupDesktopFonts(const QJsonObject& root, std::vector<Row>& rows)
+{
+    const QJsonObject programs = root.value("programs").toObject();
+    const QJsonObject trocelo = programs.value("trocelo").toObject();
+    const QJsonObject bare = programs.value("bare").toObject();
+    for (const auto& [name, program] : {std::pair{"trocelo", trocelo}, std::pair{"bare", bare}})
+        if (std::isnan(Median(Samples(program, "exec_to_first_paint_ms"))))
+            problems << QStringLiteral("start-up with a desktop's fonts, %1: no exec_to_first_paint_ms").arg(name);
+    rows.push_back(RatioRow(FirstPaintMeasure(root), Median(Samples(trocelo, "exec_to_first_paint_ms")),
+                            Median(Samples(bare, "exec_to_first_paint_ms")), FirstPaintGoal, 1));
+}
+
 void AddStartup(const QJsonObject& root, std::vector<Row>& rows)
 {
     const QJsonObject programs = root.value("programs").toObject();
@@ -175,8 +201,8 @@ void AddStartup(const QJsonObject& root, std::vector<Row>& rows)
                 if (std::isnan(Median(Samples(program, key))))
                     problems << QStringLiteral("start-up, %1: no %2").arg(name, key);
 
-    rows.push_back(RatioRow("Start-up: exec -> splash painted (ms)", Median(Samples(trocelo, "exec_to_first_paint_ms")),
-                            bareFirst, 1.15, 1));
+    rows.push_back(RatioRow(FirstPaintMeasure(root), Median(Samples(trocelo, "exec_to_first_paint_ms")), bareFirst,
+                            FirstPaintGoal, 1));
     rows.push_back(RatioRow("Start-up: splash unmapped -> story painted (ms)",
                             Median(Samples(trocelo, "unmap_to_story_paint_ms")), bareFirst, 0.5, 1));
     rows.push_back({"Start-up: splash on screen, busy wait (ms)", Number(Median(Samples(trocelo, "splash_shown_ms")), 0),
@@ -230,15 +256,16 @@ void Print(const std::vector<Row>& rows)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QString inprocess, startup;
+    QString inprocess, startup, startupDesktopFonts;
     bool check = false;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == "--inprocess" && i + 1 < args.size()) inprocess = args[++i];
         else if (args[i] == "--startup" && i + 1 < args.size()) startup = args[++i];
+        else if (args[i] == "--startup-desktop-fonts" && i + 1 < args.size()) startupDesktopFonts = args[++i];
         else if (args[i] == "--check") check = true;
         else {
-            std::fprintf(stderr, "usage: bench_table [--inprocess FILE] [--startup FILE] [--check]\n");
+            std::fprintf(stderr, "usage: bench_table [--inprocess FILE] [--startup FILE] [--startup-desktop-fonts FILE] [--check]\n");
             return 2;
         }
     }
@@ -261,6 +288,16 @@ int main(int argc, char** argv)
             return 1;
         AddStartup(*root, rows);
         runs += QStringLiteral("start-up: median of %1 runs of each program, alternately").arg(root->value("runs").toInt());
+    }
+    if (!startupDesktopFonts.isEmpty()) {
+        const auto root = ReadJson(startupDesktopFonts);
+        if (!root)
+            return 1;
+        // Beside the first start-up row.
+        std::vector<Row> second;
+        AddStartupDesktopFonts(*root, second);
+        const auto first = std::find_if(rows.begin(), rows.end(), [](const Row& r) { return r.measure.startsWith("Start-up: exec"); });
+        rows.insert(first == rows.end() ? rows.end() : first + 1, second.begin(), second.end());
     }
     out << "Trocelo benchmarks, " << QDateTime::currentDateTime().toString(Qt::ISODate) << ", "
         << QThread::idealThreadCount() << " CPUs, " << QSysInfo::prettyProductName() << "\n"

@@ -4,12 +4,19 @@
 
 // Start-up on a real X server: trocelo against a bare Qt program, run alternately on the private
 // desktop the desktop tests run on (Xvfb with openbox unless told), and against the same bare
-// program maximized. For each run: exec to the first paint of the first window as the X server
+// program maximized. The desktop is a user's: a session bus and the accessibility bus, as a
+// desktop starts them. For each run: exec to the first paint of the first window as the X server
 // sees it, (trocelo) the splash's unmap to the story window's first paint, peak resident memory,
 // and the CPU time used while the last window idles. Writes every sample as JSON.
 //
 //   bench_startup --trocelo PATH --baseline PATH [--runs 11] [--warmup 1] [--idle-ms 5000]
 //                 [--out FILE] [--logs DIR] [--wm openbox|xfwm4|fluxbox|none]
+//                 [--fontconfig FILE] [--faces N] [--start-up-only]
+//
+// --fontconfig names the fontconfig file the programs read (FONTCONFIG_FILE), so that one run
+// can see the machine with fewer fonts than it has, and --faces says how many faces the programs
+// then see, for the table; --start-up-only runs trocelo and the bare
+// splash-size window alone and does not idle them, for a second start-up row.
 #include "PaintWatcher.h"
 #include "XSession.h"
 
@@ -37,6 +44,9 @@ struct Options {
     std::string out;
     std::string logs = "/tmp";
     WindowManager windowManager = DefaultWindowManager();
+    std::string fontconfig;
+    int faces = -1; // the font faces the programs see (fc-list), for the table
+    bool startUpOnly = false;
 };
 
 struct Program {
@@ -69,14 +79,18 @@ double CpuSeconds(pid_t pid)
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
-Sample RunOnce(PaintWatcher& watcher, const XSession& desktop, const Program& program, int idleMs,
+Sample RunOnce(PaintWatcher& watcher, const XSession& desktop, const Program& program, const Options& options,
                const std::string& logPath)
 {
     Sample sample;
+    const int idleMs = options.idleMs;
     std::vector<std::string> argv{program.path};
     argv.insert(argv.end(), program.args.begin(), program.args.end());
+    std::vector<std::string> env;
+    if (!options.fontconfig.empty())
+        env.push_back("FONTCONFIG_FILE=" + options.fontconfig);
     const double exec = PaintWatcher::Now();
-    const auto process = desktop.Launch(argv, {}, logPath, logPath);
+    const auto process = desktop.Launch(argv, env, logPath, logPath);
     const pid_t pid = process->Pid();
     watcher.Follow(pid);
     const int exited = process->ExitFd();
@@ -159,7 +173,8 @@ void WriteJson(std::ostream& out, const Options& options, const std::vector<Prog
 {
     out.setf(std::ios::fixed);
     out.precision(3);
-    out << "{\n  \"runs\": " << options.runs << ",\n  \"idle_ms\": " << options.idleMs << ",\n  \"programs\": {\n";
+    out << "{\n  \"runs\": " << options.runs << ",\n  \"idle_ms\": " << options.idleMs << ",\n  \"fontconfig\": \""
+        << options.fontconfig << "\",\n  \"faces\": " << options.faces << ",\n  \"programs\": {\n";
     for (size_t p = 0; p < programs.size(); ++p) {
         const auto& s = results[p];
         out << "    \"" << programs[p].name << "\": {\n";
@@ -198,6 +213,9 @@ Options Parse(int argc, char** argv)
         else if (a == "--idle-ms") o.idleMs = std::stoi(value());
         else if (a == "--out") o.out = value();
         else if (a == "--logs") o.logs = value();
+        else if (a == "--fontconfig") o.fontconfig = value();
+        else if (a == "--faces") o.faces = std::stoi(value());
+        else if (a == "--start-up-only") o.startUpOnly = true;
         else if (a == "--wm") {
             const std::string name = value();
             const auto wm = WindowManagerNamed(name);
@@ -209,7 +227,7 @@ Options Parse(int argc, char** argv)
     }
     if (o.trocelo.empty() || o.baseline.empty())
         throw std::runtime_error("usage: bench_startup --trocelo PATH --baseline PATH [--runs N] [--warmup N] "
-                                 "[--idle-ms MS] [--out FILE] [--logs DIR] [--wm NAME]");
+                                 "[--idle-ms MS] [--out FILE] [--logs DIR] [--wm NAME] [--fontconfig FILE] [--faces N] [--start-up-only]");
     if (o.runs < 1 || o.warmup < 0 || o.idleMs < 0)
         throw std::runtime_error("--runs must be at least 1, --warmup and --idle-ms not negative");
     return o;
@@ -222,25 +240,29 @@ int main(int argc, char** argv)
     try {
         const Options options = Parse(argc, argv);
         // The bare program twice: as the splash (start-up) and maximized as the story window (memory).
-        const std::vector<Program> programs{{"bare", options.baseline, false},
-                                            {"trocelo", options.trocelo, true},
-                                            {"bare-maximized", options.baseline, false, {"--maximized"}}};
+        std::vector<Program> programs{{"bare", options.baseline, false}, {"trocelo", options.trocelo, true}};
+        if (!options.startUpOnly)
+            programs.push_back({"bare-maximized", options.baseline, false, {"--maximized"}});
         std::vector<std::vector<Sample>> results(programs.size());
 
         // The desktop and the programs on it end with this process, however it ends (Process).
         XSession::Options desktopOptions;
         desktopOptions.windowManager = options.windowManager;
         desktopOptions.logDir = options.logs;
+        desktopOptions.sessionBus = true;
+        desktopOptions.accessibilityBus = true;
         const XSession desktop(desktopOptions);
         PaintWatcher watcher(desktop.DisplayName());
         std::cerr << "start-up: desktop on " << desktop.DisplayName() << " with " << NameOf(options.windowManager)
+                  << ", a session bus and the accessibility bus, "
+                  << (options.fontconfig.empty() ? std::string("this machine's fonts") : "the fonts of " + options.fontconfig)
                   << ", " << options.warmup << " warm-up and "
                   << options.runs << " measured runs of each program, alternately\n";
         bool failed = false;
         for (int round = 0; round < options.warmup + options.runs; ++round) {
             for (size_t p = 0; p < programs.size(); ++p) {
                 const std::string log = options.logs + "/startup-" + programs[p].name + ".log";
-                Sample s = RunOnce(watcher, desktop, programs[p], options.idleMs, log);
+                Sample s = RunOnce(watcher, desktop, programs[p], options, log);
                 std::fprintf(stderr, "  %-14s %s first paint %7.1f ms", programs[p].name.c_str(),
                              round < options.warmup ? "warm-up " : "", s.firstPaintMs);
                 if (programs[p].twoWindows)

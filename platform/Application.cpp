@@ -149,9 +149,18 @@ TApplication::TApplication(const QString& programPath) : TComponent(nullptr)
     // The layouts scale themselves by the screen's density (LayoutReader); Qt's own scaling would
     // scale them a second time, and make a window's pixels differ from the screen's.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    // The program has no text entry, and so no use for an input method: where the user has
+    // named none to Qt, Qt is told "none", its own name for that, while it starts (on X11 it
+    // would load its compose plug-in); the variable is gone again once Qt has read it. An input
+    // method the user names stays theirs.
+    const bool inputMethodNamed = qEnvironmentVariableIsSet("QT_IM_MODULE");
+    if (!inputMethodNamed)
+        qputenv("QT_IM_MODULE", "none");
     const QtMessageHandler usual = qInstallMessageHandler(StartingMessageHandler);
     qt_ = std::make_unique<LoopApplication>(qtArgc, qtArgv);
     qInstallMessageHandler(usual);
+    if (!inputMethodNamed)
+        qunsetenv("QT_IM_MODULE");
     // A display of fewer colours than that takes no painting: the windows would show black.
     if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && screen->depth() < MinimumDepth)
         Refuse("cannot draw on a display of " + QByteArray::number(screen->depth()) + " bits per pixel (it needs "

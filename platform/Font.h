@@ -39,7 +39,7 @@ struct TFont {
     bool operator==(const TFont&) const = default;
 
     // The Qt font for this one. A face the machine lacks is replaced by its stand-in from Debian's
-    // font packages through Qt's font substitution (see Font.cpp).
+    // font packages (see Font.cpp).
     QFont ToQFont() const;
 };
 

@@ -28,6 +28,7 @@ TImage::TImage(TComponent* owner) : QWidget(nullptr), TControl(owner, this)
 void TImage::SetPicture(const QImage& picture)
 {
     picture_ = picture;
+    shown_ = QPixmap::fromImage(picture);
     update();
 }
 
@@ -39,10 +40,10 @@ void TImage::SetCenter(bool center)
 
 void TImage::paintEvent(QPaintEvent*)
 {
-    if (picture_.isNull())
+    if (shown_.isNull())
         return;
     QPainter p(this);
-    p.drawImage(center_ ? CentredOrigin(size(), picture_.size()) : QPoint(0, 0), picture_);
+    p.drawPixmap(center_ ? CentredOrigin(size(), shown_.size()) : QPoint(0, 0), shown_);
 }
 
 bool TImage::ReadProperty(const QString& name, const QJsonValue& value, LayoutContext& context)

@@ -7,6 +7,7 @@
 #include "Control.h"
 
 #include <QImage>
+#include <QPixmap>
 #include <QPoint>
 #include <QSize>
 #include <QWidget>
@@ -18,7 +19,8 @@ QImage ReadStoredPicture(const QString& path, const char* format = nullptr);
 
 // A picture stored with the program, drawn unscaled: at the top-left corner, or centred in the
 // control (and so cut at the sides where it is the larger one). Where the picture does not cover
-// the control, the parent shows through.
+// the control, the parent shows through. The picture keeps the form it was stored in; what is
+// drawn is a copy made once in the screen's own format, so that no paint converts it again.
 class TImage : public QWidget, public TControl {
 public:
     explicit TImage(TComponent* owner);
@@ -42,5 +44,6 @@ protected:
 
 private:
     QImage picture_;
+    QPixmap shown_;
     bool center_ = false;
 };

@@ -55,6 +55,8 @@ Desktop::Desktop(Options options)
     session.depth = options.depth;
     session.dpi = options.dpi;
     session.logDir = outputDir_;
+    session.sessionBus = options.sessionBus;
+    session.accessibilityBus = options.accessibilityBus;
     session_ = std::make_unique<XSession>(session);
     x_ = XOpenDisplay(DisplayName().c_str());
     if (!x_)

@@ -44,6 +44,9 @@ public:
         int dpi = 96;
         WindowManager windowManager = DefaultWindowManager();
         int depth = 24;
+        // A session bus, and with it the accessibility bus, as a user's desktop has them.
+        bool sessionBus = false;
+        bool accessibilityBus = false;
     };
 
     static constexpr int ScreenWidth = 1280;

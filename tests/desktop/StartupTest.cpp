@@ -165,6 +165,90 @@ TEST(Startup, SplashIsDrawnBeforeTheWaitAndGoneBeforeTheStoryWindow)
     EXPECT_FALSE(desktop.FindWindow("SplashForm")) << "the splash window is still there";
 }
 
+// The splash as it is first painted, pixel for pixel: the faces, the picture and the colours of
+// the reference grab kept beside this test, taken of the program on this same desktop. A grab
+// that differs is saved with a picture of where it differs.
+TEST(Startup, SplashIsPaintedAsTheReferenceGrab)
+{
+    const QString referencePath = QStringLiteral(SPLASH_REFERENCE_PATH);
+    // As on a user's desktop: a session bus, and the accessibility bus named on the root window.
+    Desktop desktop(Desktop::Options{.sessionBus = true, .accessibilityBus = true});
+    const auto program = desktop.Launch(TROCELO_PATH);
+    const std::optional<XWindowId> splash = WaitForTheSplash(desktop);
+    ASSERT_TRUE(splash) << "no splash window";
+    // The splash is painted once, before the wait, and not again while the program counts: what
+    // the screen shows while the program is held in its wait is that first paint.
+    const bool drawn = desktop.WaitUntil([&] { return SplashDrawn(desktop.Grab(desktop.ClientRect(*splash))); }, 20s);
+    program->Signal(SIGSTOP);
+    ASSERT_TRUE(desktop.WaitUntil([&] { return program->State() == 'T'; }, 5s));
+    ASSERT_TRUE(drawn) << "the splash window was never drawn on the screen";
+    desktop.Pump();
+    const auto story = desktop.FindWindow("FormTrocelo");
+    ASSERT_FALSE(story && desktop.Viewable(*story)) << "the story window is up: the grab would not be the first paint";
+    ASSERT_EQ(desktop.ClientRect(*splash), Centred);
+    const QImage seen = desktop.Grab(Centred);
+    desktop.Save(seen, "splash-first-paint");
+    program->Signal(SIGCONT);
+    program->Signal(SIGKILL);
+
+    QImage reference(referencePath);
+    ASSERT_FALSE(reference.isNull()) << "no reference grab at " << referencePath.toStdString();
+    reference = reference.convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(reference.size(), seen.size());
+    QImage difference(seen.size(), QImage::Format_RGB32);
+    difference.fill(Qt::white);
+    int differing = 0;
+    QPoint first(-1, -1);
+    for (int y = 0; y < seen.height(); ++y) {
+        const auto* a = reinterpret_cast<const quint32*>(seen.constScanLine(y));
+        const auto* b = reinterpret_cast<const quint32*>(reference.constScanLine(y));
+        for (int x = 0; x < seen.width(); ++x) {
+            if (a[x] == b[x])
+                continue;
+            if (differing++ == 0)
+                first = {x, y};
+            difference.setPixel(x, y, qRgb(255, 0, 0));
+        }
+    }
+    if (differing > 0)
+        desktop.Save(difference, "splash-first-paint-difference");
+    EXPECT_EQ(differing, 0) << "pixels unlike the reference grab, the first at " << first.x() << "," << first.y()
+                            << " (see " << desktop.OutputDir() << ")";
+}
+
+// The program has no text entry and loads no input method of its own accord; one the user names
+// to Qt is still loaded.
+struct InputMethodCase {
+    const char* name;
+    std::vector<std::string> env;
+    bool loaded;
+    friend void PrintTo(const InputMethodCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class InputMethod : public ::testing::TestWithParam<InputMethodCase> {};
+
+TEST_P(InputMethod, IsLoadedOnlyWhereTheUserNamesOne)
+{
+    Desktop desktop;
+    const auto program = desktop.Launch(TROCELO_PATH, GetParam().env);
+    const std::optional<XWindowId> splash = WaitForTheSplash(desktop);
+    ASSERT_TRUE(splash) << "no splash window";
+    // Held in its wait, the program has started Qt and painted the splash.
+    ASSERT_TRUE(desktop.WaitUntil([&] { return SplashDrawn(desktop.Grab(desktop.ClientRect(*splash))); }, 20s));
+    program->Signal(SIGSTOP);
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(program->Pid()));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    const bool loaded = maps.readAll().contains("/platforminputcontexts/");
+    program->Signal(SIGCONT);
+    program->Signal(SIGKILL);
+    EXPECT_EQ(loaded, GetParam().loaded);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, InputMethod,
+                         ::testing::Values(InputMethodCase{"NoneNamed", {}, false},
+                                           InputMethodCase{"ComposeNamed", {"QT_IM_MODULE=compose"}, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Centred on the whole screen, even where a panel takes a strip of it: the window system's work
 // area is not the screen.
 TEST(Startup, SplashIsCentredOnTheWholeScreenBesideAPanel)

@@ -14,7 +14,11 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -259,6 +263,64 @@ TEST(Desktop, DensityOtherThan96IsToldAsXftDpi)
 }
 
 // A process's group goes with it: what it started in the background does not outlive it.
+namespace {
+// Whether a bus answers at a "unix:path=..." address: it takes a connection there.
+bool BusAnswers(const std::string& address)
+{
+    const std::string prefix = "unix:path=";
+    if (!address.starts_with(prefix))
+        return false;
+    const std::string path = address.substr(prefix.size(), address.find(',') - prefix.size());
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un where{};
+    where.sun_family = AF_UNIX;
+    std::strncpy(where.sun_path, path.c_str(), sizeof where.sun_path - 1);
+    const bool answered = connect(fd, reinterpret_cast<const sockaddr*>(&where), sizeof where) == 0;
+    close(fd);
+    return answered;
+}
+} // namespace
+
+// As a user's session has them: the programs meet the session bus in their environment, and the
+// accessibility bus is named on the root window, where Qt looks for it; both go with the desktop.
+TEST(Desktop, SessionAndAccessibilityBusesAsADesktopStartsThem)
+{
+    std::string sessionBus, accessibilityBus;
+    {
+        XSession::Options options;
+        options.windowManager = WindowManager::Bare;
+        options.sessionBus = true;
+        options.accessibilityBus = true;
+        const XSession desktop(options);
+        sessionBus = desktop.SessionBusAddress();
+        EXPECT_TRUE(BusAnswers(sessionBus)) << sessionBus;
+        const auto env = desktop.ProgramEnvironment();
+        EXPECT_EQ(std::count(env.begin(), env.end(), "DBUS_SESSION_BUS_ADDRESS=" + sessionBus), 1);
+        EXPECT_EQ(std::count_if(env.begin(), env.end(), [](const std::string& e) { return e.starts_with("DBUS_SESSION_BUS_ADDRESS="); }), 1);
+
+        Connection c(desktop.DisplayName());
+        ASSERT_TRUE(c.x);
+        const auto named = XProperty::Text(c.x, DefaultRootWindow(c.x), XInternAtom(c.x, "AT_SPI_BUS", False), XA_STRING);
+        ASSERT_TRUE(named) << "no AT_SPI_BUS on the root window";
+        accessibilityBus = *named;
+        EXPECT_TRUE(BusAnswers(accessibilityBus)) << accessibilityBus;
+    }
+    EXPECT_FALSE(BusAnswers(sessionBus)) << "the session bus outlived its desktop";
+    EXPECT_FALSE(BusAnswers(accessibilityBus)) << "the accessibility bus outlived its desktop";
+}
+
+// Without being asked for, a desktop has no bus of its own.
+TEST(Desktop, NoBusUnlessAskedFor)
+{
+    XSession::Options options;
+    options.windowManager = WindowManager::Bare;
+    const XSession desktop(options);
+    EXPECT_TRUE(desktop.SessionBusAddress().empty());
+    Connection c(desktop.DisplayName());
+    ASSERT_TRUE(c.x);
+    EXPECT_FALSE(XProperty::Text(c.x, DefaultRootWindow(c.x), XInternAtom(c.x, "AT_SPI_BUS", False), XA_STRING));
+}
+
 TEST(ProcessTest, StopEndsWhatTheProcessStarted)
 {
     const std::string file = std::filesystem::temp_directory_path() / ("trocelo-support-" + std::to_string(getpid()));

@@ -5,8 +5,10 @@
 // Runs one command on a private desktop of its own, the one the desktop tests and benchmarks use:
 //
 //   with-desktop [--wm openbox|xfwm4|fluxbox|none] [--depth BITS] [--dpi N] [--size WxH]
-//                [--logs DIR] -- COMMAND [ARGUMENT...]
+//                [--bus session|accessibility] [--logs DIR] -- COMMAND [ARGUMENT...]
 //
+// --bus session gives the desktop a session bus, --bus accessibility the accessibility bus too,
+// as a desktop starts them (see XSession::Options).
 // The command gets DISPLAY (and TROCELO_DESKTOP_DISPLAY, the same, so a script can tell it runs
 // on such a desktop) and this process's output; its exit status is this one's (128 + the signal
 // if one ended it). The desktop ends with the command, or with this process.
@@ -28,7 +30,7 @@ int Usage(const std::string& problem)
 {
     std::cerr << "with-desktop: " << problem << "\n"
               << "usage: with-desktop [--wm openbox|xfwm4|fluxbox|none] [--depth BITS] [--dpi N] [--size WxH]\n"
-              << "                    [--logs DIR] -- COMMAND [ARGUMENT...]\n";
+              << "                    [--bus session|accessibility] [--logs DIR] -- COMMAND [ARGUMENT...]\n";
     return 2;
 }
 
@@ -63,6 +65,11 @@ int main(int argc, char** argv)
                     return Usage("--size takes WIDTHxHEIGHT");
                 options.width = std::stoi(value.substr(0, x));
                 options.height = std::stoi(value.substr(x + 1));
+            } else if (a == "--bus") {
+                if (value != "session" && value != "accessibility")
+                    return Usage("--bus takes session or accessibility");
+                options.sessionBus = true;
+                options.accessibilityBus = value == "accessibility";
             } else if (a == "--logs") {
                 options.logDir = value;
             } else {

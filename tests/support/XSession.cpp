@@ -163,8 +163,14 @@ XSession::XSession(Options options)
     home_ = folder;
     try {
         StartServer();
+        if (options_.sessionBus || options_.accessibilityBus)
+            StartSessionBus();
         StartWindowManager();
+        if (options_.accessibilityBus)
+            StartAccessibilityBus();
     } catch (...) {
+        accessibilityBus_.reset();
+        sessionBus_.reset();
         windowManager_.reset();
         server_.reset();
         std::filesystem::remove_all(home_);
@@ -178,6 +184,8 @@ XSession::~XSession()
     // notice of SIGTERM until the server sends it something).
     server_.reset();
     windowManager_.reset();
+    accessibilityBus_.reset();
+    sessionBus_.reset();
     std::error_code ignored;
     std::filesystem::remove_all(home_, ignored);
 }
@@ -288,6 +296,87 @@ void XSession::StartWindowManager()
     XSync(x, False);
 }
 
+namespace {
+// Reads what a child writes to the read end of `pipe` up to its first newline, within `bound`;
+// empty if it ends or the time runs out first.
+std::string FirstLine(int pipe, Process& child, std::chrono::milliseconds bound)
+{
+    std::string text;
+    const auto end = std::chrono::steady_clock::now() + bound;
+    while (text.find('\n') == std::string::npos && std::chrono::steady_clock::now() < end) {
+        pollfd p{pipe, POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0) {
+            if (!child.Running())
+                break;
+            continue;
+        }
+        char buffer[256];
+        const ssize_t n = read(pipe, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        text.append(buffer, size_t(n));
+    }
+    const auto newline = text.find('\n');
+    return newline == std::string::npos ? std::string() : text.substr(0, newline);
+}
+} // namespace
+
+void XSession::StartSessionBus()
+{
+    // Debian's session configuration, on a socket in this desktop's runtime folder; the bus
+    // prints its address once it takes connections.
+    const std::string run = home_ + "/run";
+    std::filesystem::create_directories(run);
+    std::filesystem::permissions(run, std::filesystem::perms::owner_all);
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe failed");
+    Process::Options o;
+    o.argv = {DBUS_DAEMON_PATH, "--session", "--nofork", "--nopidfile", "--address=unix:path=" + run + "/bus",
+              "--print-address=" + std::to_string(fds[1])};
+    o.env = EnvironmentWithout({"DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "HOME", "XDG_RUNTIME_DIR"});
+    for (std::string e : {"DISPLAY=" + displayName_, "HOME=" + home_, "XDG_RUNTIME_DIR=" + run})
+        o.env.push_back(e);
+    o.stdoutPath = o.stderrPath = LogPath("session-bus.log");
+    o.keepFd = fds[1];
+    sessionBus_ = std::make_unique<Process>(o);
+    close(fds[1]);
+    sessionBusAddress_ = FirstLine(fds[0], *sessionBus_, 20s);
+    close(fds[0]);
+    if (sessionBusAddress_.empty())
+        throw std::runtime_error("could not start a session bus (see " + LogPath("session-bus.log") + ")");
+}
+
+void XSession::StartAccessibilityBus()
+{
+    Process::Options o;
+    o.argv = {AT_SPI_BUS_LAUNCHER_PATH, "--launch-immediately"};
+    o.env = EnvironmentWithout({"DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "HOME", "XDG_*"});
+    for (std::string e : {"DISPLAY=" + displayName_, "DBUS_SESSION_BUS_ADDRESS=" + sessionBusAddress_,
+                          "HOME=" + home_, "XDG_RUNTIME_DIR=" + home_ + "/run", "XDG_CONFIG_HOME=" + home_ + "/.config",
+                          "XDG_CACHE_HOME=" + home_ + "/.cache", "XDG_DATA_HOME=" + home_ + "/.local/share"})
+        o.env.push_back(e);
+    o.stdoutPath = o.stderrPath = LogPath("accessibility-bus.log");
+    accessibilityBus_ = std::make_unique<Process>(o);
+
+    // Up once it has named its bus on the root window, where a program on this display looks.
+    Display* x = XOpenDisplay(displayName_.c_str());
+    if (!x)
+        throw std::runtime_error("cannot connect to the server on " + displayName_);
+    struct Closer {
+        Display* x;
+        ~Closer() { XCloseDisplay(x); }
+    } closer{x};
+    const Atom busAtom = XInternAtom(x, "AT_SPI_BUS", False);
+    const auto end = std::chrono::steady_clock::now() + 20s;
+    while (!XProperty::Text(x, DefaultRootWindow(x), busAtom, XA_STRING)) {
+        if (!accessibilityBus_->Running() || std::chrono::steady_clock::now() > end)
+            throw std::runtime_error("the accessibility bus did not come up on " + displayName_ + " (see "
+                                     + LogPath("accessibility-bus.log") + ")");
+        std::this_thread::sleep_for(10ms);
+    }
+}
+
 void XSession::WaitUntilManaged(Display* x)
 {
     const Manager& manager = ManagerOf(options_.windowManager);
@@ -350,6 +439,10 @@ std::vector<std::string> XSession::ProgramEnvironment(const std::vector<std::str
 {
     auto env = EnvironmentWithout({"DISPLAY", "WAYLAND_DISPLAY", "QT_*", "XDG_SESSION_TYPE"});
     env.push_back("DISPLAY=" + displayName_);
+    if (!sessionBusAddress_.empty()) {
+        std::erase_if(env, [](const std::string& e) { return e.starts_with("DBUS_SESSION_BUS_ADDRESS="); });
+        env.push_back("DBUS_SESSION_BUS_ADDRESS=" + sessionBusAddress_);
+    }
     env.insert(env.end(), extra.begin(), extra.end());
     return env;
 }

@@ -40,12 +40,19 @@ public:
         int depth = 24;
         // The density the screen reports, to the X server and (when not 96) as Xft.dpi.
         int dpi = 96;
-        // Where the server's and the window manager's output goes (xvfb.log, <manager>.log);
-        // empty: nowhere.
+        // Where the server's and the window manager's output goes (xvfb.log, <manager>.log,
+        // session-bus.log, accessibility-bus.log); empty: nowhere.
         std::string logDir;
         // More of the window manager's environment ("NAME=value" each): a test gives it the fonts
         // of another machine (FONTCONFIG_FILE).
         std::vector<std::string> managerEnvironment;
+        // A session bus for the programs, as a user's session has one (DBUS_SESSION_BUS_ADDRESS
+        // names it); without it a program that asks for one starts one of its own.
+        bool sessionBus = false;
+        // With the session bus, the accessibility bus as a desktop starts it at login
+        // (at-spi-bus-launcher --launch-immediately, which names it on the root window as
+        // AT_SPI_BUS and answers for org.a11y.Bus on the session bus).
+        bool accessibilityBus = false;
     };
 
     explicit XSession(Options options);
@@ -56,10 +63,13 @@ public:
     // ":N", for DISPLAY.
     const std::string& DisplayName() const { return displayName_; }
     const Options& Settings() const { return options_; }
+    // The session bus's address, empty when the desktop has none.
+    const std::string& SessionBusAddress() const { return sessionBusAddress_; }
 
     // The environment a program meets on this desktop, as a user's session gives it: this
     // process's own, less any other display and the platform and scaling overrides, with DISPLAY
-    // naming this desktop; then `extra` ("NAME=value" each).
+    // naming this desktop (and DBUS_SESSION_BUS_ADDRESS its session bus, where it has one); then
+    // `extra` ("NAME=value" each).
     std::vector<std::string> ProgramEnvironment(const std::vector<std::string>& extra = {}) const;
     // Starts a program on this desktop. Empty paths: the output goes where this process's goes.
     std::unique_ptr<Process> Launch(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv = {},
@@ -69,6 +79,8 @@ public:
 private:
     void StartServer();
     void StartWindowManager();
+    void StartSessionBus();
+    void StartAccessibilityBus();
     void WaitUntilManaged(_XDisplay* x);
     std::string LogPath(const std::string& name) const;
 
@@ -78,4 +90,7 @@ private:
     std::string home_;
     std::unique_ptr<Process> server_;
     std::unique_ptr<Process> windowManager_;
+    std::string sessionBusAddress_;
+    std::unique_ptr<Process> sessionBus_;
+    std::unique_ptr<Process> accessibilityBus_;
 };

@@ -10,6 +10,8 @@
 //   startup_probe order                  the whole start-up; the story window is closed by the loop
 //   startup_probe fail-at STEP KIND      an error of KIND (EReadError, std, other) raised once STEP is done
 //   startup_probe fail-handler           João's click handler raises an error, twice; then closed
+//   startup_probe faces                  the face each of the splash's labels is drawn in, once the
+//                                        splash is made; then ends
 #include "platform/Application.h"
 #include "app/BusyDelay.h"
 #include "platform/ErrorBox.h"
@@ -20,12 +22,15 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFontInfo>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -107,6 +112,14 @@ int main(int argc, char* argv[])
         Say(QStringLiteral("step %1 %2").arg(name, State()));
         if (step == Startup::Step::CreateSplash)
             qApp->installEventFilter(new WindowWatch(qApp));
+        if (mode == "faces" && step == Startup::Step::CreateSplash) {
+            const std::pair<const char*, const TLabel*> labels[] = {{"Label4", SplashForm->Label4},
+                {"Label5", SplashForm->Label5}, {"Label6", SplashForm->Label6}, {"Label7", SplashForm->Label7},
+                {"Label1", SplashForm->Label1}};
+            for (const auto& [name, label] : labels)
+                Say(QStringLiteral("face %1 %2").arg(QLatin1StringView(name), QFontInfo(label->font()).family()));
+            std::_Exit(0);
+        }
         if (mode == "fail-at" && name.toStdString() == failAt)
             Raise(kind, failAt);
         if (mode == "fail-handler" && step == Startup::Step::CreateForm)

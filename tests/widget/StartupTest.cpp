@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -349,3 +350,61 @@ TEST_F(ErrorBoxes, AnErrorEscapingEventDeliveryIsReported)
 }
 
 } // namespace
+
+// --- the faces the splash is drawn in ---------------------------------------------------------
+
+namespace {
+
+// A machine's fonts as fontconfig lists them: the stand-ins' folders, where a face named
+// `installedAs` is installed when it is given (Quicksand, named so as fontconfig scans it).
+QString FontconfigFile(const QTemporaryDir& dir, const QString& installedAs)
+{
+    const QString path = dir.filePath("fonts.conf");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    QString text = QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+                                  "<fontconfig>\n  <dir>/usr/share/fonts/opentype/cantarell</dir>\n"
+                                  "  <dir>/usr/share/fonts/truetype/quicksand</dir>\n"
+                                  "  <dir>/usr/share/fonts/truetype/leckerli-one</dir>\n  <cachedir>%1</cachedir>\n")
+                       .arg(dir.filePath("cache"));
+    if (!installedAs.isEmpty())
+        text += QStringLiteral("  <match target=\"scan\"><test name=\"family\"><string>Quicksand</string></test>"
+                               "<edit name=\"family\" mode=\"assign\" binding=\"same\"><string>%1</string></edit></match>\n")
+                    .arg(installedAs);
+    text += "</fontconfig>\n";
+    file.write(text.toUtf8());
+    return path;
+}
+
+struct FacesCase {
+    const char* name;
+    QString installed;  // a laid-out face the machine has, or none
+    QString title;      // the face the title is drawn in
+    QString small;      // the face of the other four lines
+    friend void PrintTo(const FacesCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class Faces : public ::testing::TestWithParam<FacesCase> {};
+
+} // namespace
+
+// The laid-out face is drawn wherever the machine has it, its stand-in elsewhere.
+TEST_P(Faces, LaidOutWhereInstalledStandInElsewhere)
+{
+    const QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("FONTCONFIG_FILE", FontconfigFile(dir, GetParam().installed));
+    const Outcome o = Start(STARTUP_PROBE, {"faces"}, env);
+    EXPECT_EQ(Text(Matching(o.out, "face ")), Text({"face Label4 " + GetParam().title, "face Label5 " + GetParam().small,
+                                                   "face Label6 " + GetParam().small, "face Label7 " + GetParam().small,
+                                                   "face Label1 " + GetParam().small}))
+        << Shown(o);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Faces,
+                         ::testing::Values(FacesCase{"NoneInstalled", {}, "Leckerli One", "Cantarell"},
+                                           FacesCase{"TitleFaceInstalled", "Standout", "Standout", "Cantarell"}),
+                         [](const auto& info) { return std::string(info.param.name); });
