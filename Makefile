@@ -21,7 +21,7 @@ setup:
 	@./tools/setup-debian
 
 build: setup
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTROCELO_WERROR=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
@@ -33,7 +33,7 @@ test: build
 	@$(MAKE) --no-print-directory test-sanitize
 
 test-sanitize: setup
-	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTROCELO_SANITIZE=ON
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTROCELO_SANITIZE=ON -DTROCELO_WERROR=ON
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	./tests/sanitize/run-tests $(SANITIZE_BUILD) $(JOBS)
 	@cat $(SANITIZE_BUILD)/tests/storm/storm-totals.txt

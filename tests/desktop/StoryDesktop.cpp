@@ -153,8 +153,9 @@ StoryDesktop::Flight StoryDesktop::FleeUntilTheJump(const QString& button,
         // old one is exactly 10 pixels up and to the left.
         const QImage screen = GrabSettled();
         EXPECT_TRUE(Picture::FindShift(screen, visible, shown.topLeft(), 0));
-        if (!jumped)
+        if (!jumped) {
             EXPECT_EQ(Picture::FindShift(screen, look, at, 25), QPoint(-10, -10));
+        }
         if (step)
             step(screen, jumped);
         at = expected;

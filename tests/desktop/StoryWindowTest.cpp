@@ -82,10 +82,26 @@ TEST_F(StoryDesktop, FlightByRealPointerMotion)
     desktop->Save(desktop->Grab(), "story-flight-jumped");
     EXPECT_GT(laidOut.y() + layout->Scaled(45), client.height()) << "after the jump he reaches below the client area";
 
-    // One more motion brings him back inside the client area, and the bar goes.
-    const QPoint back = client.topLeft() + laidOut - QPoint(10, 10);
-    desktop->MoveTo(QRect(at, size).intersected(client).center());
-    ASSERT_TRUE(desktop->WaitUntil([&] { return FindShift(desktop->Grab(), nicolau, back, 0).has_value(); }, 10s));
+    // He goes on fleeing up and to the left, one step per motion over what shows of him: the
+    // bar stays while he reaches below the client area, and goes once he is inside it. How far
+    // below the jump puts him depends on the frame (the jump is measured from the outer height),
+    // so follow him for as many steps as it takes.
+    QPoint place = laidOut;
+    QPoint shownAt = at;
+    auto inside = [&] { return QRect(place, size).bottom() < client.height() && QRect(place, size).right() < client.width(); };
+    for (int motion = 1; motion <= 10 && !inside(); ++motion) {
+        SCOPED_TRACE("motion back " + std::to_string(motion));
+        desktop->MoveTo(QRect(shownAt, size).intersected(client).center() + QPoint(motion % 2, 0));
+        place -= QPoint(10, 10);
+        shownAt = client.topLeft() + place;
+        const QRect visible = QRect(shownAt, size).intersected(client);
+        const QImage part = nicolau.copy(QRect(visible.topLeft() - shownAt, visible.size()));
+        ASSERT_TRUE(desktop->WaitUntil([&] { return FindShift(desktop->Grab(), part, visible.topLeft(), 0).has_value(); },
+                                       10s))
+            << "Nicolau is not at " << shownAt.x() << "," << shownAt.y();
+        EXPECT_EQ(scrollBarShown(GrabSettled()), !inside()) << "vertical scroll bar";
+    }
+    ASSERT_TRUE(inside()) << "Nicolau did not come back inside the client area";
     EXPECT_FALSE(scrollBarShown(GrabSettled())) << "the scroll bar stayed after Nicolau came back inside";
 
     // The first motion over Nicolau made Jacinto usable: now he flees too.

@@ -99,6 +99,89 @@ INSTANTIATE_TEST_SUITE_P(Each, Managing,
                                            ManagerCase{WindowManager::Fluxbox, "Fluxbox"}),
                          [](const auto& info) { return std::string(NameOf(info.param.windowManager)); });
 
+namespace {
+
+// The frame the window manager puts round a plain titled window, as it tells it
+// (_NET_FRAME_EXTENTS: left, right, top, bottom); empty if it told none within 10 s.
+std::vector<unsigned long> FrameOfAPlainWindow(const XSession& desktop)
+{
+    Connection c(desktop.DisplayName());
+    if (!c.x)
+        return {};
+    const Window window = XCreateSimpleWindow(c.x, DefaultRootWindow(c.x), 100, 100, 300, 200, 0, 0, 0);
+    XStoreName(c.x, window, "Trocelo em vandrim");
+    XMapWindow(c.x, window);
+    XSync(c.x, False);
+    const Atom extents = XInternAtom(c.x, "_NET_FRAME_EXTENTS", False);
+    for (int attempt = 0; attempt < 500; ++attempt) {
+        if (const auto items = XProperty::Items(c.x, window, extents, XA_CARDINAL); items && items->size() == 4)
+            return *items;
+        std::this_thread::sleep_for(20ms);
+    }
+    return {};
+}
+
+// The face fontconfig gives for `pattern` under the given configuration file (empty: the
+// machine's own).
+std::string FaceFor(const std::string& pattern, const std::string& fontconfigFile)
+{
+    const std::string out = std::filesystem::temp_directory_path() / ("trocelo-fc-" + std::to_string(getpid()));
+    Process::Options o;
+    o.argv = {"fc-match", "--format=%{family[0]}", pattern};
+    o.env = EnvironmentWithout({"FONTCONFIG_FILE"});
+    if (!fontconfigFile.empty())
+        o.env.push_back("FONTCONFIG_FILE=" + fontconfigFile);
+    o.stdoutPath = out;
+    Process p(o);
+    p.Wait(10s);
+    std::string face;
+    std::getline(std::ifstream(out), face);
+    std::filesystem::remove(out);
+    return face;
+}
+
+class Frames : public ::testing::TestWithParam<WindowManager> {};
+
+} // namespace
+
+// Another machine prefers another face for "sans" (Noto Sans once a desktop's fonts are in):
+// here, one whose sans is Leckerli One, a face much taller than DejaVu Sans. The window
+// manager draws its titles in the face its theme names, so its frame stays as it is.
+TEST_P(Frames, AreTheSameWhateverFaceTheMachineUsesForSans)
+{
+    const std::string fontconfigFile =
+        std::filesystem::temp_directory_path() / ("trocelo-other-sans-" + std::to_string(getpid()) + ".conf");
+    std::string config = "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+                         "<fontconfig>\n";
+    // Before the machine's own rules, so that only a request that names sans itself is turned.
+    for (const char* generic : {"sans", "sans-serif"})
+        config += std::string("  <match target=\"pattern\"><test qual=\"first\" name=\"family\"><string>") + generic
+                  + "</string></test><edit name=\"family\" mode=\"prepend_first\" binding=\"strong\">"
+                    "<string>Leckerli One</string></edit></match>\n";
+    config += "  <include ignore_missing=\"no\">/etc/fonts/fonts.conf</include>\n</fontconfig>\n";
+    std::ofstream(fontconfigFile) << config;
+    ASSERT_EQ(FaceFor("sans:bold", fontconfigFile), "Leckerli One") << "the other machine's sans is not another face";
+    ASSERT_EQ(FaceFor("DejaVu Sans:bold", fontconfigFile), "DejaVu Sans");
+
+    std::vector<unsigned long> frames[2];
+    for (int machine = 0; machine < 2; ++machine) {
+        SCOPED_TRACE(machine == 0 ? "this machine's fonts" : "the other machine's sans");
+        XSession::Options options;
+        options.windowManager = GetParam();
+        if (machine == 1)
+            options.managerEnvironment = {"FONTCONFIG_FILE=" + fontconfigFile};
+        const XSession desktop(options);
+        frames[machine] = FrameOfAPlainWindow(desktop);
+        ASSERT_EQ(frames[machine].size(), 4u) << "no frame told for the window";
+    }
+    std::filesystem::remove(fontconfigFile);
+    EXPECT_EQ(frames[0], frames[1]) << "left, right, top, bottom";
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, Frames,
+                         ::testing::Values(WindowManager::Openbox, WindowManager::Xfwm4, WindowManager::Fluxbox),
+                         [](const auto& info) { return std::string(NameOf(info.param)); });
+
 TEST(Desktop, BareServerHasNoManagerAndTheScreenAsAsked)
 {
     for (const int depth : {24, 8}) {

@@ -10,12 +10,14 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fcntl.h>
 #include <fstream>
 #include <poll.h>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 #include <unistd.h>
@@ -24,18 +26,101 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// The face every window manager here draws its titles in, named: a frame's size follows its
+// title font, and "sans" is whatever face the machine prefers (DejaVu Sans on a bare Debian,
+// Noto Sans once a desktop's fonts are in). From fonts-dejavu-core in tools/debian-packages.
+constexpr const char* TitleFace = "DejaVu Sans";
+
+void WriteFile(const std::filesystem::path& path, const std::string& text)
+{
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path);
+    out << text;
+    if (!out.flush())
+        throw std::runtime_error("cannot write " + path.string());
+}
+
+std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path);
+    if (!in)
+        throw std::runtime_error("cannot read " + path.string());
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// openbox: Debian's configuration (its key and mouse bindings, which the tests use as a user
+// does), with a theme section of our own: the Clearlooks theme, every font our named face.
+std::vector<std::string> OpenboxSettings(const std::string& home)
+{
+    std::string rc = ReadFile("/etc/xdg/openbox/rc.xml");
+    const auto from = rc.find("<theme>");
+    const auto to = rc.find("</theme>");
+    if (from == std::string::npos || to == std::string::npos || to < from)
+        throw std::runtime_error("/etc/xdg/openbox/rc.xml has no theme section to replace");
+    std::string theme = "<theme>\n  <name>Clearlooks</name>\n  <titleLayout>NLIMC</titleLayout>\n"
+                        "  <keepBorder>yes</keepBorder>\n  <animateIconify>yes</animateIconify>\n";
+    for (const char* place : {"ActiveWindow", "InactiveWindow", "MenuHeader", "MenuItem", "ActiveOnScreenDisplay",
+                              "InactiveOnScreenDisplay"}) {
+        theme += std::string("  <font place=\"") + place + "\"><name>" + TitleFace
+                 + "</name><size>8</size><weight>bold</weight><slant>normal</slant></font>\n";
+    }
+    rc.replace(from, to + std::string_view("</theme>").size() - from, theme + "</theme>");
+    WriteFile(home + "/.config/openbox/rc.xml", rc);
+    return {OPENBOX_PATH, "--sm-disable", "--config-file", home + "/.config/openbox/rc.xml"};
+}
+
+// xfwm4: its settings come over a session bus (xfconf, which reads them from the home's
+// channel file): a bus of its own, which ends with it. Its Default theme and our face; no
+// compositing, so that what a grab of the root shows is what the windows drew.
+std::vector<std::string> Xfwm4Settings(const std::string& home)
+{
+    WriteFile(home + "/.config/xfce4/xfconf/xfce-perchannel-xml/xfwm4.xml",
+              std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                          "<channel name=\"xfwm4\" version=\"1.0\">\n"
+                          "  <property name=\"general\" type=\"empty\">\n"
+                          "    <property name=\"theme\" type=\"string\" value=\"Default\"/>\n"
+                          "    <property name=\"title_font\" type=\"string\" value=\"")
+                  + TitleFace + " Bold 9\"/>\n"
+                                "    <property name=\"use_compositing\" type=\"bool\" value=\"false\"/>\n"
+                                "  </property>\n"
+                                "</channel>\n");
+    return {DBUS_RUN_SESSION_PATH, "--", XFWM4_PATH, "--compositor=off", "--sm-client-disable"};
+}
+
+// fluxbox: its Debian defaults and style, less what a test cannot use: the clock (the screen
+// would change every second) and the style's wallpaper (its setter is not installed and says so
+// in a window); the style's font overlaid by our face.
+std::vector<std::string> FluxboxSettings(const std::string& home)
+{
+    WriteFile(home + "/.fluxbox/init", "session.configVersion: 13\n"
+                                       "session.menuFile: /etc/X11/fluxbox/fluxbox-menu\n"
+                                       "session.keyFile: /etc/X11/fluxbox/keys\n"
+                                       "session.styleFile: /usr/share/fluxbox/styles/Squared_for_Debian\n"
+                                       "session.styleOverlay: ~/.fluxbox/overlay\n"
+                                       "session.screen0.toolbar.tools: prevworkspace, workspacename, nextworkspace, "
+                                       "iconbar, systemtray\n");
+    WriteFile(home + "/.fluxbox/overlay", std::string("background: none\n*font: ") + TitleFace + "-8\n");
+    return {FLUXBOX_PATH, "-rc", home + "/.fluxbox/init"};
+}
+
+// Each window manager a desktop can run. To add one: a value in WindowManager, a row here, and
+// its settings function, which writes its configuration and theme (with TitleFace) into the
+// desktop's home and returns its command line.
 struct Manager {
     WindowManager id;
     std::string_view name;
     // ICCCM: it owns the screen's WM_S0 selection while it manages the screen (fluxbox does not).
     bool ownsSelection;
+    std::vector<std::string> (*settings)(const std::string& home);
 };
 
 constexpr Manager Managers[] = {
-    {WindowManager::Openbox, "openbox", true},
-    {WindowManager::Xfwm4, "xfwm4", true},
-    {WindowManager::Fluxbox, "fluxbox", false},
-    {WindowManager::Bare, "none", false},
+    {WindowManager::Openbox, "openbox", true, OpenboxSettings},
+    {WindowManager::Xfwm4, "xfwm4", true, Xfwm4Settings},
+    {WindowManager::Fluxbox, "fluxbox", false, FluxboxSettings},
+    {WindowManager::Bare, "none", false, nullptr},
 };
 
 const Manager& ManagerOf(WindowManager id)
@@ -44,23 +129,6 @@ const Manager& ManagerOf(WindowManager id)
         if (m.id == id)
             return m;
     throw std::invalid_argument("unknown window manager");
-}
-
-// fluxbox's defaults, less what a test cannot use: the clock (the screen would change every
-// second) and the style's wallpaper (its setter is not installed and says so in a window).
-constexpr const char* FluxboxInit = "session.configVersion: 13\n"
-                                    "session.menuFile: /etc/X11/fluxbox/fluxbox-menu\n"
-                                    "session.keyFile: /etc/X11/fluxbox/keys\n"
-                                    "session.styleFile: /usr/share/fluxbox/styles/Squared_for_Debian\n"
-                                    "session.styleOverlay: ~/.fluxbox/overlay\n"
-                                    "session.screen0.toolbar.tools: prevworkspace, workspacename, nextworkspace, "
-                                    "iconbar, systemtray\n";
-constexpr const char* FluxboxOverlay = "background: none\n";
-
-void WriteFile(const std::filesystem::path& path, const char* text)
-{
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path) << text;
 }
 
 } // namespace
@@ -190,25 +258,9 @@ void XSession::StartWindowManager()
     }
 
     const Manager& manager = ManagerOf(options_.windowManager);
-    if (manager.id != WindowManager::Bare) {
+    if (manager.settings) {
         Process::Options o;
-        switch (manager.id) {
-        case WindowManager::Openbox:
-            o.argv = {OPENBOX_PATH, "--sm-disable", "--config-file", "/etc/xdg/openbox/rc.xml"};
-            break;
-        case WindowManager::Xfwm4:
-            // Its settings come over a session bus (xfconf): a bus of its own, which ends with it.
-            // No compositing, so that what a grab of the root shows is what the windows drew.
-            o.argv = {DBUS_RUN_SESSION_PATH, "--", XFWM4_PATH, "--compositor=off", "--sm-client-disable"};
-            break;
-        case WindowManager::Fluxbox:
-            WriteFile(home_ + "/.fluxbox/init", FluxboxInit);
-            WriteFile(home_ + "/.fluxbox/overlay", FluxboxOverlay);
-            o.argv = {FLUXBOX_PATH, "-rc", home_ + "/.fluxbox/init"};
-            break;
-        case WindowManager::Bare:
-            break;
-        }
+        o.argv = manager.settings(home_);
         // A home of its own: none of the user's settings, and nothing written into theirs. No
         // accessibility bridge: xfwm4's would start an AT-SPI bus of its own and name it on the
         // root window, where the programs on this desktop would then look for theirs.
@@ -220,6 +272,7 @@ void XSession::StartWindowManager()
                               "XDG_CACHE_HOME=" + home_ + "/.cache", "XDG_DATA_HOME=" + home_ + "/.local/share",
                               "XDG_RUNTIME_DIR=" + home_ + "/run", std::string("NO_AT_BRIDGE=1")})
             o.env.push_back(e);
+        o.env.insert(o.env.end(), options_.managerEnvironment.begin(), options_.managerEnvironment.end());
         o.stdoutPath = o.stderrPath = LogPath(std::string(manager.name) + ".log");
         windowManager_ = std::make_unique<Process>(o);
         WaitUntilManaged(x);
@@ -255,11 +308,41 @@ void XSession::WaitUntilManaged(Display* x)
         return atoms && !atoms->empty();
     };
     const auto end = std::chrono::steady_clock::now() + 30s;
-    while (!managing()) {
+    auto checkAlive = [&] {
         if (!windowManager_->Running() || std::chrono::steady_clock::now() > end)
             throw std::runtime_error(std::string(manager.name) + " did not come to manage " + displayName_ + " (see "
                                      + LogPath(std::string(manager.name) + ".log") + ")");
+    };
+    while (!managing()) {
+        checkAlive();
         std::this_thread::sleep_for(20ms);
+    }
+
+    // And it takes a window mapped now: openbox tells all that before it has finished starting,
+    // and a window mapped in the first few tens of milliseconds after stays unmanaged, with no
+    // frame, for good. Probe windows, one after another, until one is taken (ICCCM: the window
+    // manager sets its WM_STATE), and let it go again.
+    const Atom wmState = XInternAtom(x, "WM_STATE", False);
+    const Atom clients = XInternAtom(x, "_NET_CLIENT_LIST", False);
+    for (bool taken = false; !taken;) {
+        checkAlive();
+        const Window probe = XCreateSimpleWindow(x, root, 0, 0, 1, 1, 0, 0, 0);
+        XMapWindow(x, probe);
+        XSync(x, False);
+        for (int attempt = 0; attempt < 25 && !taken; ++attempt) {
+            taken = XProperty::Items(x, probe, wmState, wmState).has_value();
+            if (!taken)
+                std::this_thread::sleep_for(10ms);
+        }
+        XDestroyWindow(x, probe);
+        XSync(x, False);
+        // Gone from its list of windows before anything else is started.
+        auto listed = [&] {
+            const auto list = XProperty::Items(x, root, clients, XA_WINDOW);
+            return list && std::find(list->begin(), list->end(), probe) != list->end();
+        };
+        for (int attempt = 0; attempt < 200 && taken && listed(); ++attempt)
+            std::this_thread::sleep_for(10ms);
     }
 }
 

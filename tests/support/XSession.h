@@ -12,8 +12,9 @@
 #include <string_view>
 #include <vector>
 
-// The window managers a private desktop can run, each with a configuration of its own (none of
-// the user's settings reach it).
+// The window managers a private desktop can run, each with a configuration and a theme of its own
+// (none of the user's settings reach it), its titles in a face named there, so that its frame is
+// the same whichever fonts the machine has besides.
 // Bare: the server alone, no window manager ("none").
 enum class WindowManager { Openbox, Xfwm4, Fluxbox, Bare };
 
@@ -42,6 +43,9 @@ public:
         // Where the server's and the window manager's output goes (xvfb.log, <manager>.log);
         // empty: nowhere.
         std::string logDir;
+        // More of the window manager's environment ("NAME=value" each): a test gives it the fonts
+        // of another machine (FONTCONFIG_FILE).
+        std::vector<std::string> managerEnvironment;
     };
 
     explicit XSession(Options options);

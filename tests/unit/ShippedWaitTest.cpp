@@ -2,17 +2,24 @@
 //
 // SPDX-License-Identifier: MIT
 
-// The wait as the program ships it: the optimised build of trocelo itself, read in its
-// disassembly. The counting test runs the loop with an observing step, which keeps every step
-// alive whatever the counter is; here nothing observes it but the counter's own reads and writes,
-// so the loops are there only while the counter must be stored at each step.
+// The wait as the program ships it, read in its disassembly: BusyDelay compiled with the flags of
+// each optimised build type the program ships in, whatever this build's own type, and the program
+// itself where this build is such a one (see CMakeLists.txt). The counting test runs the loop with
+// an observing step, which keeps every step alive whatever the counter is; here nothing observes
+// it but the counter's own reads and writes, so the loops are there only while the counter must
+// be stored at each step.
+#include "ShippedWaits.h"
+
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
+
+void PrintTo(const ShippedWaitFile& file, std::ostream* out) { *out << file.path; }
 
 namespace {
 
@@ -68,10 +75,13 @@ std::string Listing(const std::vector<Instruction>& code)
     return all.toStdString();
 }
 
-TEST(ShippedWait, BusyDelayCountsInTwoLoopsThatStoreTheCounterAtEachStep)
+class ShippedWait : public testing::TestWithParam<ShippedWaitFile> {};
+
+TEST_P(ShippedWait, BusyDelayCountsInTwoLoopsThatStoreTheCounterAtEachStep)
 {
-    const std::vector<Instruction> code = Disassemble(QStringLiteral(TROCELO_PROGRAM), kSymbol);
-    ASSERT_FALSE(code.empty()) << "no " << kSymbol.toStdString() << " in " << TROCELO_PROGRAM;
+    const char* file = GetParam().path;
+    const std::vector<Instruction> code = Disassemble(QString::fromUtf8(file), kSymbol);
+    ASSERT_FALSE(code.empty()) << "no " << kSymbol.toStdString() << " in " << file;
     const std::vector<Loop> loops = LoopsIn(code, kSymbol);
     // The passes, and the counter inside each pass.
     ASSERT_GE(loops.size(), 2u) << "the wait does not count:" << Listing(code);
@@ -89,5 +99,8 @@ TEST(ShippedWait, BusyDelayCountsInTwoLoopsThatStoreTheCounterAtEachStep)
     EXPECT_TRUE(stores) << "the inner loop keeps its counter in a register:" << Listing(code);
 #endif
 }
+
+INSTANTIATE_TEST_SUITE_P(AsShipped, ShippedWait, testing::ValuesIn(ShippedWaitFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

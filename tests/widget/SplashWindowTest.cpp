@@ -7,9 +7,9 @@
 #include "forms/UnitSplash.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QFontInfo>
 #include <QImageReader>
+#include <QProcess>
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
@@ -281,25 +281,27 @@ TEST_F(SplashWindowTest, ShowsTheProgramsIconStoredAsMainIcon)
     EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32), stored.convertToFormat(QImage::Format_ARGB32));
 }
 
-// Whether an image plug-in is loaded in this process.
-bool ImagePluginLoaded()
-{
-    QFile maps("/proc/self/maps");
-    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/imageformats/");
-}
-
 // The stored pictures are read by Qt's own decoders: no image plug-in is loaded for them, nor for
-// the icon when the application starts. ctest runs each case in a process of its own; where the
-// whole suite runs in one process (under memcheck), another case may have loaded one before.
+// the icon when the application starts. Read in a fresh process (picture_probe), where nothing
+// else can have loaded one before: the application started, both windows made, each picture
+// read again.
 TEST(StoredPictures, AreReadWithoutAnyImagePlugin)
 {
-    ASSERT_TRUE(QFile::exists("/proc/self/maps"));
-    if (ImagePluginLoaded())
-        GTEST_SKIP() << "an image plug-in was loaded before this case";
-    EXPECT_FALSE(ReadStoredPicture(":/pictures/splash.bmp").isNull());
-    EXPECT_FALSE(ReadStoredPicture(":/platform/close-glyph.xpm").isNull());
-    EXPECT_FALSE(ReadStoredPicture(":/MAINICON", "png").isNull());
-    EXPECT_FALSE(ImagePluginLoaded()) << "an image plug-in is loaded";
+    QProcess probe;
+    probe.start(QStringLiteral(PICTURE_PROBE), {});
+    ASSERT_TRUE(probe.waitForFinished(60000)) << "the picture probe did not end";
+    ASSERT_EQ(probe.exitStatus(), QProcess::NormalExit);
+    ASSERT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
+    const QStringList lines = QString::fromUtf8(probe.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    QStringList pictures, plugins;
+    for (const QString& line : lines)
+        (line.startsWith("plugin ") ? plugins : pictures) << line;
+    ASSERT_EQ(pictures.size(), 3) << lines.join('\n').toStdString();
+    for (const QString& picture : pictures) {
+        SCOPED_TRACE(picture.toStdString());
+        EXPECT_FALSE(picture.endsWith(" 0x0")) << "not readable";
+    }
+    EXPECT_TRUE(plugins.isEmpty()) << "image plug-ins loaded:\n" << plugins.join('\n').toStdString();
 }
 
 } // namespace
