@@ -146,9 +146,6 @@ TApplication::TApplication(const QString& programPath) : TComponent(nullptr)
         qtArgv[2] = qtPlatforms.data();
         qtArgc = 3;
     }
-    // The layouts scale themselves by the screen's density (LayoutReader); Qt's own scaling would
-    // scale them a second time, and make a window's pixels differ from the screen's.
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     const QtMessageHandler usual = qInstallMessageHandler(StartingMessageHandler);
     qt_ = std::make_unique<LoopApplication>(qtArgc, qtArgv);
     qInstallMessageHandler(usual);

@@ -21,7 +21,11 @@ void StoryDesktop::Start(int dpi, WindowManager windowManager)
                && desktop->HasKeyboardFocus(*found);
     }, 30s);
     ASSERT_TRUE(up) << "no maximized, active story window within 30 s under " << NameOf(windowManager) << "; program "
-                    << (program->Running() ? "still running" : "ended");
+                    << (program->Running() ? "still running" : "ended") << "; the window "
+                    << (!found ? "never made"
+                               : std::string(desktop->Viewable(*found) ? "viewable" : "not viewable")
+                                     + (desktop->Maximized(*found) ? ", maximized" : ", not maximized")
+                                     + (desktop->HasKeyboardFocus(*found) ? ", active" : ", not active"));
     window = *found;
     // Drawn: the first button shows its caption, and nothing changes any more.
     const bool drawn = desktop->WaitUntil([&] { return !Picture::InkBox(desktop->Grab(OnScreen("Button1"))).isEmpty(); }, 10s);

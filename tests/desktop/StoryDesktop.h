@@ -30,7 +30,7 @@ protected:
 
     // Grabs until two grabs in a row are equal (the program has finished drawing).
     QImage GrabSettled(const QRect& rect);
-    QImage GrabSettled() { return GrabSettled(QRect(0, 0, Desktop::ScreenWidth, Desktop::ScreenHeight)); }
+    QImage GrabSettled() { return GrabSettled(desktop->Screen()); }
 
     // Waits until the message line shows `text` (compared with a rendering of it) and asserts it.
     void ExpectMessage(const QString& text);
