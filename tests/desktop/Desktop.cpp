@@ -79,6 +79,18 @@ std::unique_ptr<Process> Desktop::Launch(const std::string& program, const std::
 
 unsigned long Desktop::Intern(const char* name) { return XInternAtom(x_, name, False); }
 
+void Desktop::SetFontDensity(int dpi)
+{
+    if (dpi == 96) {
+        XDeleteProperty(x_, DefaultRootWindow(x_), XA_RESOURCE_MANAGER);
+    } else {
+        const std::string resources = "Xft.dpi:\t" + std::to_string(dpi) + "\n";
+        XChangeProperty(x_, DefaultRootWindow(x_), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(resources.data()), int(resources.size()));
+    }
+    XSync(x_, False);
+}
+
 // --- windows ------------------------------------------------------------------------------
 
 std::string Desktop::Name(XWindowId window)

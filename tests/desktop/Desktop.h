@@ -61,6 +61,8 @@ public:
     const std::string& DisplayName() const { return session_->DisplayName(); }
     WindowManager Manager() const { return session_->Settings().windowManager; }
     QRect Screen() const { return {0, 0, session_->Settings().width, session_->Settings().height}; }
+    // The density of fonts programs started from now on read (the Xft.dpi resource; 96: none).
+    void SetFontDensity(int dpi);
     // Splits the screen into monitors (none: one), and restarts the window manager to read them.
     void SetMonitors(const std::vector<XSession::Monitor>& monitors) { session_->SetMonitors(monitors); }
     // The folder for this test's screenshots and logs (under the build folder).
