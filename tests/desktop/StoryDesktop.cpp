@@ -6,11 +6,11 @@
 
 #include <sys/wait.h>
 
-void StoryDesktop::Start(int dpi, WindowManager windowManager)
+void StoryDesktop::Start(int dpi, WindowManager windowManager, const std::vector<std::string>& env)
 {
     desktop = std::make_unique<Desktop>(Desktop::Options{dpi, windowManager});
     layout.emplace(dpi);
-    program = desktop->Launch(TROCELO_PATH);
+    program = desktop->Launch(TROCELO_PATH, env);
     std::optional<XWindowId> found;
     const bool up = desktop->WaitUntil([&] {
         if (!found)

@@ -19,7 +19,9 @@ class StoryDesktop : public ::testing::Test {
 protected:
     // Starts the desktop and the program, and waits for the story window: maximized (where a
     // window manager runs), active, drawn and settled.
-    void Start(int dpi = 96, WindowManager windowManager = DefaultWindowManager());
+    // `env`: more of the program's environment ("NAME=value" each).
+    void Start(int dpi = 96, WindowManager windowManager = DefaultWindowManager(),
+               const std::vector<std::string>& env = {});
 
     // Where a control of the layout stands on the screen now.
     QRect OnScreen(const QString& control);
