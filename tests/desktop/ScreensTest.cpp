@@ -135,8 +135,11 @@ TEST(ScaledDisplays, TheSplashComesOutAsQtScalesItAtOneScaleAndCentred)
             return where.size() == Times(Splash::Client, scale.factor).size() && Splash::Drawn(seen, scale.factor);
         }, 20s);
         program->Signal(SIGSTOP);
-        where = desktop.ClientRect(*splash);
-        seen = desktop.Grab(where);
+        // Where it stands now; where it last stood if it is gone, its wait over.
+        if (const QRect now = desktop.ClientRect(*splash); now.isValid()) {
+            where = now;
+            seen = desktop.Grab(where);
+        }
         desktop.Save(seen, std::string("splash-") + scale.name);
         EXPECT_TRUE(drawn) << "the splash was not drawn at a factor of " << scale.factor << ": "
                            << Describe(where);
