@@ -126,10 +126,12 @@ TEST(Startup, SplashIsCentredOnTheWholeScreenBesideAPanel)
 {
     Desktop desktop;
     constexpr int PanelHeight = 120;
+    // What the window manager keeps of the screen itself (fluxbox: its toolbar's strip) stays kept.
+    const QRect before = desktop.WorkArea();
     Dock panel(desktop.DisplayName(), Desktop::ScreenWidth, PanelHeight);
     ASSERT_TRUE(desktop.WaitUntil([&] {
         const auto area = panel.WorkArea();
-        return area && area->top() == PanelHeight && area->height() == Desktop::ScreenHeight - PanelHeight;
+        return area && area->top() == PanelHeight && area->bottom() == before.bottom();
     }, 10s)) << "the window manager did not take the panel's strip out of the work area: "
              << (panel.WorkArea() ? std::to_string(panel.WorkArea()->top()) + " " + std::to_string(panel.WorkArea()->height()) : "none");
 

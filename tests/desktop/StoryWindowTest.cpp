@@ -236,9 +236,14 @@ TEST_F(StoryDesktop, OpensMaximizedAndRestoresToItsPlacement)
 {
     ASSERT_NO_FATAL_FAILURE(Start());
     EXPECT_EQ(desktop->Name(window), "FormTrocelo");
-    EXPECT_EQ(desktop->FrameRect(window), QRect(0, 0, Desktop::ScreenWidth, Desktop::ScreenHeight));
-    EXPECT_EQ(Client().width(), Desktop::ScreenWidth);
-    EXPECT_EQ(Client().bottom(), Desktop::ScreenHeight - 1);
+    // Maximized: the part of the screen the window manager gives (all of it under openbox and
+    // xfwm4; fluxbox keeps its toolbar's strip), and the client area all of that inside the
+    // frame it tells.
+    const QRect workArea = desktop->WorkArea();
+    EXPECT_EQ(desktop->FrameRect(window), workArea);
+    const auto frame = desktop->FrameExtents(window);
+    ASSERT_TRUE(frame && frame->size() == 4) << "no frame told";
+    EXPECT_EQ(Client(), workArea.adjusted(int((*frame)[0]), int((*frame)[2]), -int((*frame)[1]), -int((*frame)[3])));
 
     // Restored by the window manager twice: the same outer bounds each time.
     for (int round = 1; round <= 2; ++round) {

@@ -12,6 +12,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -142,40 +143,63 @@ std::string FaceFor(const std::string& pattern, const std::string& fontconfigFil
 
 class Frames : public ::testing::TestWithParam<WindowManager> {};
 
-} // namespace
-
-// Another machine prefers another face for "sans" (Noto Sans once a desktop's fonts are in):
-// here, one whose sans is Leckerli One, a face much taller than DejaVu Sans. The window
-// manager draws its titles in the face its theme names, so its frame stays as it is.
-TEST_P(Frames, AreTheSameWhateverFaceTheMachineUsesForSans)
+// A fontconfig file for a machine whose "sans" is `face`: the machine's own rules, after one
+// that turns only a request naming sans itself.
+std::string MachineWhoseSansIs(const std::string& face)
 {
-    const std::string fontconfigFile =
-        std::filesystem::temp_directory_path() / ("trocelo-other-sans-" + std::to_string(getpid()) + ".conf");
+    std::string name = face;
+    std::replace(name.begin(), name.end(), ' ', '-');
+    const std::string file =
+        std::filesystem::temp_directory_path() / ("trocelo-sans-" + name + "-" + std::to_string(getpid()) + ".conf");
     std::string config = "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
                          "<fontconfig>\n";
-    // Before the machine's own rules, so that only a request that names sans itself is turned.
     for (const char* generic : {"sans", "sans-serif"})
         config += std::string("  <match target=\"pattern\"><test qual=\"first\" name=\"family\"><string>") + generic
-                  + "</string></test><edit name=\"family\" mode=\"prepend_first\" binding=\"strong\">"
-                    "<string>Leckerli One</string></edit></match>\n";
+                  + "</string></test><edit name=\"family\" mode=\"prepend_first\" binding=\"strong\"><string>"
+                  + face + "</string></edit></match>\n";
     config += "  <include ignore_missing=\"no\">/etc/fonts/fonts.conf</include>\n</fontconfig>\n";
-    std::ofstream(fontconfigFile) << config;
-    ASSERT_EQ(FaceFor("sans:bold", fontconfigFile), "Leckerli One") << "the other machine's sans is not another face";
-    ASSERT_EQ(FaceFor("DejaVu Sans:bold", fontconfigFile), "DejaVu Sans");
+    std::ofstream(file) << config;
+    return file;
+}
 
-    std::vector<unsigned long> frames[2];
-    for (int machine = 0; machine < 2; ++machine) {
-        SCOPED_TRACE(machine == 0 ? "this machine's fonts" : "the other machine's sans");
+} // namespace
+
+// Machines prefer other faces for "sans": DejaVu Sans on a bare Debian, Noto Sans once a
+// desktop's fonts are in. Here, beside this machine's own, two whose sans gives openbox's
+// usual theme title bars of different heights (Cantarell and Leckerli One, from the package
+// list). The window manager draws its titles in the face its theme names, so its frame is the
+// same on all three.
+TEST_P(Frames, AreTheSameWhateverFaceTheMachineUsesForSans)
+{
+    struct Machine {
+        std::string sans;  // empty: this machine's own fonts
+        std::string fontconfigFile;
+    };
+    std::vector<Machine> machines = {{"", ""}};
+    for (const char* face : {"Cantarell", "Leckerli One"}) {
+        machines.push_back({face, MachineWhoseSansIs(face)});
+        ASSERT_EQ(FaceFor("sans:bold", machines.back().fontconfigFile), face) << "the machine's sans is not " << face;
+        ASSERT_EQ(FaceFor("DejaVu Sans:bold", machines.back().fontconfigFile), "DejaVu Sans");
+    }
+    std::vector<unsigned long> first;
+    for (const Machine& machine : machines) {
+        SCOPED_TRACE(machine.sans.empty() ? "this machine's fonts" : "sans is " + machine.sans);
         XSession::Options options;
         options.windowManager = GetParam();
-        if (machine == 1)
-            options.managerEnvironment = {"FONTCONFIG_FILE=" + fontconfigFile};
-        const XSession desktop(options);
-        frames[machine] = FrameOfAPlainWindow(desktop);
-        ASSERT_EQ(frames[machine].size(), 4u) << "no frame told for the window";
+        if (!machine.fontconfigFile.empty())
+            options.managerEnvironment = {"FONTCONFIG_FILE=" + machine.fontconfigFile};
+        std::vector<unsigned long> frame;
+        {
+            const XSession desktop(options);
+            frame = FrameOfAPlainWindow(desktop);
+        }
+        if (!machine.fontconfigFile.empty())
+            std::filesystem::remove(machine.fontconfigFile);
+        ASSERT_EQ(frame.size(), 4u) << "no frame told for the window";
+        if (first.empty())
+            first = frame;
+        EXPECT_EQ(frame, first) << "left, right, top, bottom";
     }
-    std::filesystem::remove(fontconfigFile);
-    EXPECT_EQ(frames[0], frames[1]) << "left, right, top, bottom";
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, Frames,
