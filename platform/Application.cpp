@@ -146,9 +146,6 @@ TApplication::TApplication(const QString& programPath) : TComponent(nullptr)
         qtArgv[2] = qtPlatforms.data();
         qtArgc = 3;
     }
-    // The layouts scale themselves by the screen's density (LayoutReader); Qt's own scaling would
-    // scale them a second time, and make a window's pixels differ from the screen's.
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     // The program has no text entry, and so no use for an input method: where the user has
     // named none to Qt, Qt is told "none", its own name for that, while it starts (on X11 it
     // would load its compose plug-in); the variable is gone again once Qt has read it. An input

@@ -17,6 +17,7 @@
 #include <QJsonValue>
 #include <QScreen>
 #include <QScrollBar>
+#include <QHideEvent>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
@@ -72,9 +73,13 @@ QString TForm::Caption() const { return windowTitle(); }
 void TForm::SetCaption(const QString& caption) { setWindowTitle(caption); }
 
 // Shown, the window reports where the window system has put it, with the frame as the window
-// manager tells it now (Qt's own frame geometry may still hold the frame of another state);
-// hidden, the bounds it will take.
-QRect TForm::OuterBounds() const { return isVisible() ? geometry().marginsAdded(FrameMargins()) : placement_.Bounds(); }
+// manager tells it now (Qt's own frame geometry may still hold the frame of another state), from
+// the primary monitor's corner as the layouts count; hidden, the bounds it will take.
+QRect TForm::OuterBounds() const
+{
+    return isVisible() ? OuterOnDesktop().translated(-placement_.Origin()) : placement_.Bounds();
+}
+QRect TForm::OuterOnDesktop() const { return geometry().marginsAdded(FrameMargins()); }
 int TForm::Left() const { return OuterBounds().x(); }
 int TForm::Top() const { return OuterBounds().y(); }
 int TForm::Width() const { return OuterBounds().width(); }
@@ -258,11 +263,12 @@ void TForm::Show()
         create();
         QMargins frame;
         const auto known = FrameBeforeMap(frame);
-        std::optional<QRect> centreOn;
-        if (position_ == TPosition::poScreenCenter)
-            if (const QScreen* screen = QGuiApplication::primaryScreen())
-                centreOn = screen->geometry();
-        Place(placement_.Showing(known, frame, windowState_ == TWindowState::wsNormal, centreOn));
+        // The layouts' coordinates start at the primary monitor's corner, and a centred window is
+        // centred on that monitor.
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const QRect primary = screen ? screen->geometry() : QRect();
+        Place(placement_.Showing(known, frame, windowState_ == TWindowState::wsNormal, primary,
+                                 position_ == TPosition::poScreenCenter));
         AlignControls();
     }
     switch (windowState_) {
@@ -274,11 +280,7 @@ void TForm::Show()
     activateWindow();
 }
 
-void TForm::Hide()
-{
-    hide();
-    placement_.Hidden();
-}
+void TForm::Hide() { hide(); }
 
 void TForm::Update()
 {
@@ -320,14 +322,58 @@ void TForm::showEvent(QShowEvent* event)
         KeyboardRules::SelectNext(*this, true, true);
 }
 
+void TForm::hideEvent(QHideEvent* event)
+{
+    QAbstractScrollArea::hideEvent(event);
+    // Hidden by the program (Hide, Close, Visible), not minimized by the window manager: the
+    // next showing places it again.
+    if (!event->spontaneous())
+        placement_.Hidden();
+}
+
 void TForm::changeEvent(QEvent* event)
 {
     QAbstractScrollArea::changeEvent(event);
     // Never answered with a move: the window manager restores a window to the geometry it
     // keeps. Only a window still owed its placement takes it, once its normal frame is known:
     // the window manager may have told that frame just before the new state.
-    if (event->type() == QEvent::WindowStateChange)
+    if (event->type() == QEvent::WindowStateChange) {
         FrameTold();
+        AwaitSettling();
+    }
+}
+
+void TForm::moveEvent(QMoveEvent* event)
+{
+    QAbstractScrollArea::moveEvent(event);
+    AwaitSettling();
+}
+
+void TForm::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    AwaitSettling();
+}
+
+void TForm::AwaitSettling()
+{
+    // Only while the first restore is awaited: a window manager tells a new state and the new
+    // geometry in either order, one after the other, or keeps the geometry as it is; the
+    // window is judged once its reports have stopped for a moment.
+    if (!placement_.RestoreOwed() || !isVisible())
+        return;
+    if (!settling_) {
+        settling_ = new QTimer(this);
+        settling_->setSingleShot(true);
+        settling_->setInterval(SettlingTime);
+        QObject::connect(settling_, &QTimer::timeout, this, [this] {
+            if (!isVisible())
+                return;
+            placement_.StateChanged(InNormalState());
+            Place(placement_.Settled(OuterOnDesktop()));
+        });
+    }
+    settling_->start();
 }
 
 bool TForm::viewportEvent(QEvent* event)

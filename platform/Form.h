@@ -9,6 +9,7 @@
 #include "Placement.h"
 
 #include <QAbstractScrollArea>
+#include <QTimer>
 #include <QFlags>
 #include <QRect>
 #include <QSize>
@@ -88,14 +89,18 @@ public:
     void ChildBoundsChanged(TControl* child) override;
     bool ReadProperty(const QString& name, const QJsonValue& value, LayoutContext& context) override;
 
-    // The outer bounds the program gives the window when it shows it; restored from maximized it
-    // takes them again, unless the user has moved or resized it since.
+    // The outer bounds the program gives the window when it shows it, from the primary monitor's
+    // corner; restored from maximized it takes them again, unless the user has moved or resized
+    // it since.
     QRect RestoreBounds() const { return placement_.Bounds(); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     bool focusNextPrevChild(bool next) override;
@@ -108,12 +113,18 @@ private:
     WindowPlacement::FrameAtShow FrameBeforeMap(QMargins& frame);
     bool InNormalState() const;
     QRect OuterBounds() const;
+    QRect OuterOnDesktop() const;
+    void AwaitSettling();
     void ApplyWindowFlags();
     QMargins FrameMargins() const;
 
     WindowPlacement placement_;
     // The window manager has been asked for the frame and not yet been heard.
     bool frameAsked_ = false;
+    // How long the window system's reports must have stopped before a restored window's bounds
+    // are judged.
+    static constexpr int SettlingTime = 200;
+    QTimer* settling_ = nullptr;
     TWindowState windowState_ = TWindowState::wsNormal;
     TFormBorderStyle borderStyle_ = TFormBorderStyle::bsSizeable;
     TBorderIcons borderIcons_ = TBorderIcon::biSystemMenu | TBorderIcon::biMinimize | TBorderIcon::biMaximize;

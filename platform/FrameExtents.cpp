@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QThread>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -74,6 +75,18 @@ std::optional<QMargins> Extents(xcb_connection_t* c, xcb_window_t window)
     return QMargins(int((*v)[0]), int((*v)[2]), int((*v)[1]), int((*v)[3]));
 }
 
+// The X server counts the frame in device pixels; the window's geometry in Qt is in logical ones,
+// which Qt scales by the window's device pixel ratio.
+QMargins Logical(const QMargins& device, const QWidget& window)
+{
+    const QWindow* handle = window.windowHandle();
+    const qreal ratio = handle ? handle->devicePixelRatio() : window.devicePixelRatioF();
+    if (ratio <= 0 || qFuzzyCompare(ratio, 1.0))
+        return device;
+    return {qRound(device.left() / ratio), qRound(device.top() / ratio), qRound(device.right() / ratio),
+            qRound(device.bottom() / ratio)};
+}
+
 class Watcher : public QAbstractNativeEventFilter {
 public:
     explicit Watcher(std::function<void(QWidget*)> changed) : changed_(std::move(changed)) {}
@@ -109,7 +122,8 @@ std::optional<QMargins> Current(const QWidget& window)
     const WId id = window.internalWinId();
     if (!c || !id)
         return std::nullopt;
-    return Extents(c, xcb_window_t(id));
+    const auto told = Extents(c, xcb_window_t(id));
+    return told ? std::optional(Logical(*told, window)) : std::nullopt;
 }
 
 bool WindowManagerRunning()
@@ -166,8 +180,8 @@ std::optional<QMargins> AnswerBeforeMap(const QWidget& window, std::chrono::mill
     // Read straight from the server, so that no event is handled before the window is shown.
     const QDeadlineTimer deadline(bound);
     while (true) {
-        if (auto told = Extents(c, id))
-            return told;
+        if (const auto told = Extents(c, id))
+            return Logical(*told, window);
         if (deadline.hasExpired())
             return std::nullopt;
         QThread::usleep(200);

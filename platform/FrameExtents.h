@@ -17,6 +17,9 @@ class QWidget;
 // it has told the new state. Off X11 every answer is "nothing".
 namespace FrameExtents {
 
+// Frames are told in the window's logical pixels, as Qt counts its geometry (the X server's
+// device pixels divided by the window's device pixel ratio, rounded).
+
 // The frame around `window` now; nothing where the platform is not X11, the native window is
 // not made yet, or the window manager has not told it.
 std::optional<QMargins> Current(const QWidget& window);

@@ -275,8 +275,18 @@ private:
 
 int LayoutReader::ScreenPixelsPerInch()
 {
+    // Where Qt scales the windows (by Xft.dpi, QT_SCREEN_SCALE_FACTORS or QT_SCALE_FACTOR) its
+    // scaling is the screen's density, for text, pictures and glyphs at once: a layout is read at
+    // the density of Qt's logical pixel, whatever logical density Qt reports for text sized in
+    // points (under a screen factor with its scaling switched off, 48 for a factor of 2, which
+    // would halve the fonts Qt then doubles). Where Qt leaves the pixels as they are, the density
+    // is the screen's own, as Qt reports it.
     const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? qRound(screen->logicalDotsPerInchY()) : 96;
+    if (!screen)
+        return QtLogicalPixelsPerInch;
+    if (!qFuzzyCompare(screen->devicePixelRatio(), 1.0))
+        return QtLogicalPixelsPerInch;
+    return qRound(screen->logicalDotsPerInchY());
 }
 
 void LayoutReader::Read(TForm& form, const TClassInfo& info, const QByteArray& json, const QString& layoutName,

@@ -69,5 +69,9 @@ namespace LayoutReader {
 void ReadResource(TForm& form, const TClassInfo& info);
 void Read(TForm& form, const TClassInfo& info, const QByteArray& json, const QString& layoutName,
           int screenPixelsPerInch);
+// The density of Qt's logical pixel, which Qt's own scaling keeps at that of a screen of this
+// density at a scale of 1.
+inline constexpr int QtLogicalPixelsPerInch = 96;
+// The density the layouts are read at on this screen.
 int ScreenPixelsPerInch();
 }

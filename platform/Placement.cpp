@@ -14,7 +14,7 @@ WindowPlacement::Request WindowPlacement::RequestWith(const QMargins& frame)
 {
     if (clientSize_.isValid())
         bounds_.setSize(clientSize_.grownBy(frame));
-    return {bounds_, frame};
+    return {bounds_.translated(Origin()), frame};
 }
 
 std::optional<WindowPlacement::Request> WindowPlacement::SetBounds(const QRect& outer)
@@ -23,22 +23,28 @@ std::optional<WindowPlacement::Request> WindowPlacement::SetBounds(const QRect& 
     clientSize_ = QSize();
     if (!shown_)
         return std::nullopt;
-    return Request{bounds_, frame_};
+    // The program's own bounds stand for the ones asked at the showing.
+    restoreOwed_ = false;
+    return Request{bounds_.translated(Origin()), frame_};
 }
 
 WindowPlacement::Request WindowPlacement::Showing(FrameAtShow known, const QMargins& frame, bool normal,
-                                                  std::optional<QRect> centreOn)
+                                                  const QRect& primary, bool centred)
 {
     shown_ = true;
     normal_ = normal;
+    primary_ = primary;
     frame_ = known == FrameAtShow::Told ? frame : QMargins();
     owed_ = known == FrameAtShow::Unknown;
+    restoreOwed_ = known == FrameAtShow::Told && !normal;
+    elsewhere_.reset();
     if (clientSize_.isValid())
         bounds_.setSize(clientSize_.grownBy(frame_));
-    if (centreOn)
-        bounds_.moveTo(centreOn->x() + CentredOffset(centreOn->width(), bounds_.width()),
-                       centreOn->y() + CentredOffset(centreOn->height(), bounds_.height()));
-    return RequestWith(frame_);
+    if (centred)
+        bounds_.moveTo(CentredOffset(primary.width(), bounds_.width()), CentredOffset(primary.height(), bounds_.height()));
+    const Request request = RequestWith(frame_);
+    asked_ = request.outer;
+    return request;
 }
 
 std::optional<WindowPlacement::Request> WindowPlacement::FrameTold(const QMargins& frame)
@@ -51,4 +57,20 @@ std::optional<WindowPlacement::Request> WindowPlacement::FrameTold(const QMargin
     if (frame.isNull())
         return std::nullopt;
     return RequestWith(frame);
+}
+
+std::optional<WindowPlacement::Request> WindowPlacement::Settled(const QRect& outer)
+{
+    if (!shown_ || !restoreOwed_)
+        return std::nullopt;
+    if (!normal_) {
+        elsewhere_ = outer.topLeft();
+        return std::nullopt;
+    }
+    restoreOwed_ = false;
+    if (outer.size() == asked_.size())
+        return std::nullopt;
+    // Given back where it stood maximized, the window was moved by no one: the place asked for.
+    const bool moved = elsewhere_ && outer.topLeft() != *elsewhere_;
+    return Request{QRect(moved ? outer.topLeft() : asked_.topLeft(), asked_.size()), frame_};
 }

@@ -18,6 +18,13 @@
 // afterwards (a new frame, a new state, a move or a resize) makes the program move the window
 // again. Only the program's own SetBounds is carried out at any time.
 //
+// The one exception is still that placement: a window manager that keeps, as the normal
+// geometry of a window mapped maximized, the maximized bounds instead of the ones it was given
+// (icewm does) gives back those on the first restore; the window then takes its bounds, once.
+//
+// Bounds are in the layouts' coordinates, which start at the primary monitor's top-left corner;
+// requests are in the window system's, whose corner may lie on another monitor.
+//
 // This class is that rule, free of any window system: it hears what the window system has told
 // about one window and answers with the geometry the program asks for, if any. TForm feeds it
 // from Qt and the X server.
@@ -56,22 +63,33 @@ public:
     // The outer bounds the program wants the window to take: its layout's, as far as the frame
     // known so far tells them.
     QRect Bounds() const { return bounds_; }
+    // Where the layouts' coordinates start on the window system's: the primary monitor's corner
+    // at the last showing.
+    QPoint Origin() const { return primary_.topLeft(); }
 
     // The window is about to be shown, in the normal state or not, with what is known of its
-    // frame; `centreOn` is the screen to centre it on, if it is to be centred. Answers the
-    // geometry to give the window before it is mapped.
-    Request Showing(FrameAtShow known, const QMargins& frame, bool normal, std::optional<QRect> centreOn = {});
+    // frame, on a desktop whose primary monitor is `primary` (in the window system's
+    // coordinates); a centred window is centred on that monitor. Answers the geometry to give
+    // the window before it is mapped.
+    Request Showing(FrameAtShow known, const QMargins& frame, bool normal, const QRect& primary, bool centred = false);
     // The window manager tells the window's frame. The one answer: where the frame was not
     // known at the showing, the first frame told in the normal state places the window.
     std::optional<Request> FrameTold(const QMargins& frame);
     // The window has entered or left the normal state (neither maximized nor minimized).
     void StateChanged(bool normal) { normal_ = normal; }
+    // The window system's reports have settled, with the window's outer bounds at `outer`. The
+    // one answer: on the first restore of a window shown in another state with its frame told,
+    // a size other than the one asked for is the window manager's loss, and the window takes its
+    // bounds; at the place asked for, unless someone moved it from where it stood before.
+    std::optional<Request> Settled(const QRect& outer);
     // The window is hidden; its next showing places it again.
-    void Hidden() { shown_ = false; owed_ = false; }
+    void Hidden() { shown_ = false; owed_ = false; restoreOwed_ = false; }
 
     bool Shown() const { return shown_; }
     // Whether the window still waits for its placement (the frame of its normal state).
     bool PlacementOwed() const { return owed_; }
+    // Whether the window waits for its first restore, to see it given the bounds asked for.
+    bool RestoreOwed() const { return restoreOwed_; }
 
 private:
     Request RequestWith(const QMargins& frame);
@@ -79,7 +97,12 @@ private:
     QRect bounds_{0, 0, 320, 240};
     QSize clientSize_;
     QMargins frame_;
+    QRect primary_;
     bool shown_ = false;
     bool normal_ = true;
     bool owed_ = false;
+    bool restoreOwed_ = false;
+    // The outer bounds asked for at the showing, and where the window last stood in another state.
+    QRect asked_;
+    std::optional<QPoint> elsewhere_;
 };

@@ -14,6 +14,7 @@
 #include <X11/extensions/XTest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
@@ -50,8 +51,8 @@ Desktop::Desktop(Options options)
     outputDir_ = TestOutputDir(options.windowManager);
     XSession::Options session;
     session.windowManager = options.windowManager;
-    session.width = ScreenWidth;
-    session.height = ScreenHeight;
+    session.width = options.width;
+    session.height = options.height;
     session.depth = options.depth;
     session.dpi = options.dpi;
     session.logDir = outputDir_;
@@ -79,6 +80,18 @@ std::unique_ptr<Process> Desktop::Launch(const std::string& program, const std::
 }
 
 unsigned long Desktop::Intern(const char* name) { return XInternAtom(x_, name, False); }
+
+void Desktop::SetFontDensity(int dpi)
+{
+    if (dpi == 96) {
+        XDeleteProperty(x_, DefaultRootWindow(x_), XA_RESOURCE_MANAGER);
+    } else {
+        const std::string resources = "Xft.dpi:\t" + std::to_string(dpi) + "\n";
+        XChangeProperty(x_, DefaultRootWindow(x_), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(resources.data()), int(resources.size()));
+    }
+    XSync(x_, False);
+}
 
 // --- windows ------------------------------------------------------------------------------
 
@@ -108,25 +121,23 @@ bool Desktop::Foreign(XWindowId window)
 
 std::optional<XWindowId> Desktop::FindWindow(const std::string& name)
 {
-    // Top-level clients are children of the root, or of a frame that is a child of the root.
+    // Top-level clients are children of the root, or lie inside a frame that is one: directly
+    // (openbox, xfwm4, fluxbox) or inside a window of the frame's own (icewm).
     std::vector<XWindowId> candidates;
-    ::Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(x_, DefaultRootWindow(x_), &root, &parent, &children, &count))
-        return std::nullopt;
-    for (unsigned i = 0; i < count; ++i) {
-        candidates.push_back(children[i]);
-        ::Window r2 = 0, p2 = 0, *inner = nullptr;
-        unsigned n2 = 0;
-        if (XQueryTree(x_, children[i], &r2, &p2, &inner, &n2)) {
-            for (unsigned j = 0; j < n2; ++j)
-                candidates.push_back(inner[j]);
-            if (inner)
-                XFree(inner);
+    std::function<void(::Window, int)> gather = [&](::Window parent, int depth) {
+        ::Window root = 0, up = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(x_, parent, &root, &up, &children, &count))
+            return;
+        for (unsigned i = 0; i < count; ++i) {
+            candidates.push_back(children[i]);
+            if (depth < 3)
+                gather(children[i], depth + 1);
         }
-    }
-    if (children)
-        XFree(children);
+        if (children)
+            XFree(children);
+    };
+    gather(DefaultRootWindow(x_), 1);
     for (XWindowId w : candidates)
         if (Name(w) == name && !Foreign(w))
             return w;
@@ -250,7 +261,7 @@ QRect Desktop::WorkArea()
 {
     const auto area = XProperty::Items(x_, DefaultRootWindow(x_), Intern("_NET_WORKAREA"), XA_CARDINAL);
     if (!area || area->size() < 4)
-        return QRect(0, 0, ScreenWidth, ScreenHeight);
+        return Screen();
     return QRect(int((*area)[0]), int((*area)[1]), int((*area)[2]), int((*area)[3]));
 }
 
@@ -323,7 +334,7 @@ void Desktop::Key(const std::string& chord)
 
 QImage Desktop::Grab(const QRect& wanted)
 {
-    const QRect rect = wanted.intersected(QRect(0, 0, ScreenWidth, ScreenHeight));
+    const QRect rect = wanted.intersected(Screen());
     if (rect.isEmpty())
         return {};
     XImage* xi = XGetImage(x_, DefaultRootWindow(x_), rect.x(), rect.y(), unsigned(rect.width()),

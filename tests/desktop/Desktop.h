@@ -47,6 +47,9 @@ public:
         // A session bus, and with it the accessibility bus, as a user's desktop has them.
         bool sessionBus = false;
         bool accessibilityBus = false;
+        // The screen's size; 1280x1024 unless told.
+        int width = ScreenWidth;
+        int height = ScreenHeight;
     };
 
     static constexpr int ScreenWidth = 1280;
@@ -60,6 +63,11 @@ public:
 
     const std::string& DisplayName() const { return session_->DisplayName(); }
     WindowManager Manager() const { return session_->Settings().windowManager; }
+    QRect Screen() const { return {0, 0, session_->Settings().width, session_->Settings().height}; }
+    // The density of fonts programs started from now on read (the Xft.dpi resource; 96: none).
+    void SetFontDensity(int dpi);
+    // Splits the screen into monitors (none: one), and restarts the window manager to read them.
+    void SetMonitors(const std::vector<XSession::Monitor>& monitors) { session_->SetMonitors(monitors); }
     // The folder for this test's screenshots and logs (under the build folder).
     const std::string& OutputDir() const { return outputDir_; }
 
@@ -105,7 +113,7 @@ public:
 
     // --- pixels ----------------------------------------------------------------------------
     QImage Grab(const QRect& rect);
-    QImage Grab() { return Grab(QRect(0, 0, ScreenWidth, ScreenHeight)); }
+    QImage Grab() { return Grab(Screen()); }
     // Saves an image under the output folder as <name>.png; returns the path.
     std::string Save(const QImage& image, const std::string& name);
 

@@ -7,6 +7,7 @@
 #include "Desktop.h"
 #include "Dock.h"
 #include "Picture.h"
+#include "Splash.h"
 
 #include <gtest/gtest.h>
 
@@ -19,44 +20,10 @@
 
 namespace {
 
-const QRect SplashClient(0, 0, 484, 188);
+using namespace Splash;
+
 // Where the splash window stands, centred on the whole screen.
-const QRect Centred((Desktop::ScreenWidth - SplashClient.width()) / 2, (Desktop::ScreenHeight - SplashClient.height()) / 2,
-                    SplashClient.width(), SplashClient.height());
-
-// The splash window's parts, on its client area, as its layout places them.
-const QRect Picture1(1, 1, 112, 186);
-const QRect Title(157, 56, 295, 37);
-const QRect TeasingLine(174, 168, 257, 13);
-
-int CountWhere(const QImage& image, const std::function<bool(QRgb)>& test)
-{
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            n += test(image.pixel(x, y));
-    return n;
-}
-
-int Sunset(const QImage& image)
-{
-    return CountWhere(image, [](QRgb p) { return qRed(p) > 150 && qGreen(p) > 50 && qBlue(p) < 110; });
-}
-int Green(const QImage& image)
-{
-    return CountWhere(image, [](QRgb p) { return qGreen(p) > qRed(p) + 40 && qGreen(p) > qBlue(p) + 40; });
-}
-int Black(const QImage& image)
-{
-    return CountWhere(image, [](QRgb p) { return qRed(p) < 60 && qGreen(p) < 60 && qBlue(p) < 60; });
-}
-
-// The splash window fully drawn: the sunset, the green title and the black teasing line.
-bool SplashDrawn(const QImage& splash)
-{
-    return Sunset(splash.copy(Picture1)) > 2000 && Green(splash.copy(Title)) > 300
-           && Black(splash.copy(TeasingLine)) > 150;
-}
+const QRect Centred = CentredOn(QRect(0, 0, Desktop::ScreenWidth, Desktop::ScreenHeight));
 
 size_t IndexOf(const std::vector<WindowEvent>& events, WindowEvent::Kind kind, XWindowId window)
 {
@@ -66,18 +33,6 @@ size_t IndexOf(const std::vector<WindowEvent>& events, WindowEvent::Kind kind, X
     return events.size();
 }
 
-// The splash window once it is on the screen, if it comes within 30 s.
-std::optional<XWindowId> WaitForTheSplash(Desktop& desktop)
-{
-    std::optional<XWindowId> splash;
-    const bool shown = desktop.WaitUntil([&] {
-        if (!splash)
-            splash = desktop.FindWindow("SplashForm");
-        return splash && desktop.Viewable(*splash);
-    }, 30s);
-    return shown ? splash : std::nullopt;
-}
-
 } // namespace
 
 TEST(Startup, SplashIsDrawnBeforeTheWaitAndGoneBeforeTheStoryWindow)
@@ -85,7 +40,7 @@ TEST(Startup, SplashIsDrawnBeforeTheWaitAndGoneBeforeTheStoryWindow)
     Desktop desktop;
     const auto program = desktop.Launch(TROCELO_PATH);
 
-    const std::optional<XWindowId> splash = WaitForTheSplash(desktop);
+    const std::optional<XWindowId> splash = WaitFor(desktop);
     ASSERT_TRUE(splash) << "no splash window";
 
     // Centred on the screen, with nothing of a frame around it.
@@ -97,7 +52,7 @@ TEST(Startup, SplashIsDrawnBeforeTheWaitAndGoneBeforeTheStoryWindow)
     QImage seen;
     const bool drawn = desktop.WaitUntil([&] {
         seen = desktop.Grab(desktop.ClientRect(*splash));
-        return SplashDrawn(seen);
+        return Drawn(seen);
     }, 20s);
     program->Signal(SIGSTOP);
     ASSERT_TRUE(desktop.WaitUntil([&] { return program->State() == 'T'; }, 5s));
@@ -119,7 +74,7 @@ TEST(Startup, SplashIsDrawnBeforeTheWaitAndGoneBeforeTheStoryWindow)
         EXPECT_EQ(*extents, (std::vector<long>{0, 0, 0, 0}));
     }
     // The picture on the left, the title in green, the texts in black on the button face.
-    EXPECT_TRUE(SplashDrawn(window));
+    EXPECT_TRUE(Drawn(window));
     EXPECT_EQ(Green(window.copy(Picture1)), 0) << "green in the picture";
     EXPECT_GT(Picture::CountNear(window.copy(QRect(120, 5, 350, 40)), Picture::Face, 10), 350 * 40 * 9 / 10)
         << "the panel above the title is not the button face";
@@ -265,13 +220,13 @@ TEST(Startup, SplashIsCentredOnTheWholeScreenBesideAPanel)
              << (panel.WorkArea() ? std::to_string(panel.WorkArea()->top()) + " " + std::to_string(panel.WorkArea()->height()) : "none");
 
     const auto program = desktop.Launch(TROCELO_PATH);
-    const std::optional<XWindowId> splash = WaitForTheSplash(desktop);
+    const std::optional<XWindowId> splash = WaitFor(desktop);
     ASSERT_TRUE(splash) << "no splash window";
     const QRect centred = Centred;
     EXPECT_EQ(desktop.ClientRect(*splash), centred)
         << "at " << desktop.ClientRect(*splash).x() << "," << desktop.ClientRect(*splash).y();
     // The picture to look at: the splash drawn beside the panel, once it is.
-    desktop.WaitUntil([&] { return SplashDrawn(desktop.Grab(centred)); }, 5s);
+    desktop.WaitUntil([&] { return Drawn(desktop.Grab(centred)); }, 5s);
     desktop.Save(desktop.Grab(), "splash-beside-a-panel");
 }
 

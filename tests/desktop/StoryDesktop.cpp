@@ -6,11 +6,11 @@
 
 #include <sys/wait.h>
 
-void StoryDesktop::Start(int dpi, WindowManager windowManager)
+void StoryDesktop::Start(int dpi, WindowManager windowManager, const std::vector<std::string>& env)
 {
     desktop = std::make_unique<Desktop>(Desktop::Options{dpi, windowManager});
     layout.emplace(dpi);
-    program = desktop->Launch(TROCELO_PATH);
+    program = desktop->Launch(TROCELO_PATH, env);
     std::optional<XWindowId> found;
     const bool up = desktop->WaitUntil([&] {
         if (!found)
@@ -21,7 +21,11 @@ void StoryDesktop::Start(int dpi, WindowManager windowManager)
                && desktop->HasKeyboardFocus(*found);
     }, 30s);
     ASSERT_TRUE(up) << "no maximized, active story window within 30 s under " << NameOf(windowManager) << "; program "
-                    << (program->Running() ? "still running" : "ended");
+                    << (program->Running() ? "still running" : "ended") << "; the window "
+                    << (!found ? "never made"
+                               : std::string(desktop->Viewable(*found) ? "viewable" : "not viewable")
+                                     + (desktop->Maximized(*found) ? ", maximized" : ", not maximized")
+                                     + (desktop->HasKeyboardFocus(*found) ? ", active" : ", not active"));
     window = *found;
     // Drawn: the first button shows its caption, and nothing changes any more.
     const bool drawn = desktop->WaitUntil([&] { return !Picture::InkBox(desktop->Grab(OnScreen("Button1"))).isEmpty(); }, 10s);

@@ -19,7 +19,9 @@ class StoryDesktop : public ::testing::Test {
 protected:
     // Starts the desktop and the program, and waits for the story window: maximized (where a
     // window manager runs), active, drawn and settled.
-    void Start(int dpi = 96, WindowManager windowManager = DefaultWindowManager());
+    // `env`: more of the program's environment ("NAME=value" each).
+    void Start(int dpi = 96, WindowManager windowManager = DefaultWindowManager(),
+               const std::vector<std::string>& env = {});
 
     // Where a control of the layout stands on the screen now.
     QRect OnScreen(const QString& control);
@@ -30,7 +32,7 @@ protected:
 
     // Grabs until two grabs in a row are equal (the program has finished drawing).
     QImage GrabSettled(const QRect& rect);
-    QImage GrabSettled() { return GrabSettled(QRect(0, 0, Desktop::ScreenWidth, Desktop::ScreenHeight)); }
+    QImage GrabSettled() { return GrabSettled(desktop->Screen()); }
 
     // Waits until the message line shows `text` (compared with a rendering of it) and asserts it.
     void ExpectMessage(const QString& text);

@@ -273,9 +273,12 @@ TEST_F(StoryDesktop, OpensMaximizedAndRestoresToItsPlacement)
 
 // --- high density -----------------------------------------------------------------------------
 
+// A density of fonts of 192 with Qt's scaling switched off: Qt leaves the pixels as they are, and
+// the layout follows the density itself (where Qt scales, it scales the whole window instead:
+// ScreensTest).
 TEST_F(StoryDesktop, HighDensityScalesTheLayoutWithoutClipping)
 {
-    ASSERT_NO_FATAL_FAILURE(Start(192));
+    ASSERT_NO_FATAL_FAILURE(Start(192, DefaultWindowManager(), {"QT_ENABLE_HIGHDPI_SCALING=0"}));
     ASSERT_EQ(layout->Numerator() * 1.0 / layout->Denominator() > 1.5, true)
         << "the layout should grow at 192 dpi (" << layout->Numerator() << "/" << layout->Denominator() << ")";
     const QRect client = Client();

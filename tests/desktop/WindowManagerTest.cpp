@@ -34,6 +34,12 @@ std::string NameOfParam(const testing::TestParamInfo<WindowManager>& info)
 
 class UnderWindowManager : public StoryDesktop, public testing::WithParamInterface<WindowManager> {
 protected:
+    // What shows of a frame: icewm puts a maximized window's borders beyond the screen's edges.
+    static QRect OnTheScreen(const QRect& frame)
+    {
+        return frame.intersected(QRect(0, 0, Desktop::ScreenWidth, Desktop::ScreenHeight));
+    }
+
     bool Managed() const { return GetParam() != WindowManager::Bare; }
 
     // Asks the window manager to restore the window (as a taskbar does) and waits until the
@@ -52,7 +58,7 @@ protected:
         desktop->RequestMaximized(window, true);
         const QRect area = desktop->WorkArea();
         const bool maximized = desktop->WaitUntil([&] {
-            return desktop->Maximized(window) && desktop->FrameRect(window).width() == area.width();
+            return desktop->Maximized(window) && OnTheScreen(desktop->FrameRect(window)).width() == area.width();
         }, 10s);
         ASSERT_TRUE(maximized) << "not maximized: " << Describe(desktop->FrameRect(window));
     }
@@ -68,7 +74,7 @@ protected:
 };
 
 // With no window manager nothing maximizes or restores a window, and there is no title bar to
-// drag: these run under the three.
+// drag: these run under the four.
 class UnderAWindowManager : public UnderWindowManager {};
 
 // Restored, the window has the laid-out outer bounds; with no window manager there is no frame,
@@ -101,7 +107,7 @@ TEST_P(UnderAWindowManager, MaximizeAndRestoreHoldFiveRoundsRunning)
         ASSERT_NO_FATAL_FAILURE(Maximize());
         LetTheProgramAnswer();
         EXPECT_TRUE(desktop->Maximized(window)) << "the maximize was undone";
-        EXPECT_EQ(desktop->FrameRect(window).width(), desktop->WorkArea().width());
+        EXPECT_EQ(OnTheScreen(desktop->FrameRect(window)).width(), desktop->WorkArea().width());
     }
 }
 
@@ -172,9 +178,9 @@ TEST_P(UnderWindowManager, NicolausJumpIsMeasuredFromTheOuterSize)
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, UnderWindowManager,
-                         testing::Values(WindowManager::Openbox, WindowManager::Xfwm4, WindowManager::Fluxbox,
+                         testing::Values(WindowManager::Openbox, WindowManager::Xfwm4, WindowManager::Fluxbox, WindowManager::Icewm,
                                          WindowManager::Bare),
                          NameOfParam);
 INSTANTIATE_TEST_SUITE_P(Desktops, UnderAWindowManager,
-                         testing::Values(WindowManager::Openbox, WindowManager::Xfwm4, WindowManager::Fluxbox),
+                         testing::Values(WindowManager::Openbox, WindowManager::Xfwm4, WindowManager::Fluxbox, WindowManager::Icewm),
                          NameOfParam);

@@ -70,7 +70,7 @@ std::string ManagerName(Display* x)
 
 struct ManagerCase {
     WindowManager windowManager;
-    const char* checkName; // the name on its EWMH check window
+    const char* checkName; // the name on its EWMH check window, up to its version (icewm adds it)
 };
 
 class Managing : public ::testing::TestWithParam<ManagerCase> {};
@@ -86,7 +86,8 @@ TEST_P(Managing, WhenTheDesktopIsHandedOver)
     Connection c(desktop.DisplayName());
     ASSERT_TRUE(c.x);
     EXPECT_TRUE(RootIsRedirected(c.x)) << "no window manager holds the root yet";
-    EXPECT_EQ(ManagerName(c.x), GetParam().checkName);
+    const std::string name = ManagerName(c.x);
+    EXPECT_TRUE(name == GetParam().checkName || name.starts_with(GetParam().checkName + std::string(" "))) << name;
     const auto supported = XProperty::Items(c.x, DefaultRootWindow(c.x), XInternAtom(c.x, "_NET_SUPPORTED", False),
                                             XA_ATOM);
     EXPECT_TRUE(supported && supported->size() > 10) << "_NET_SUPPORTED not (yet) told";
@@ -101,7 +102,8 @@ TEST_P(Managing, WhenTheDesktopIsHandedOver)
 INSTANTIATE_TEST_SUITE_P(Each, Managing,
                          ::testing::Values(ManagerCase{WindowManager::Openbox, "Openbox"},
                                            ManagerCase{WindowManager::Xfwm4, "Xfwm4"},
-                                           ManagerCase{WindowManager::Fluxbox, "Fluxbox"}),
+                                           ManagerCase{WindowManager::Fluxbox, "Fluxbox"},
+                                           ManagerCase{WindowManager::Icewm, "IceWM"}),
                          [](const auto& info) { return std::string(NameOf(info.param.windowManager)); });
 
 namespace {
@@ -207,7 +209,8 @@ TEST_P(Frames, AreTheSameWhateverFaceTheMachineUsesForSans)
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, Frames,
-                         ::testing::Values(WindowManager::Openbox, WindowManager::Xfwm4, WindowManager::Fluxbox),
+                         ::testing::Values(WindowManager::Openbox, WindowManager::Xfwm4, WindowManager::Fluxbox,
+                                           WindowManager::Icewm),
                          [](const auto& info) { return std::string(NameOf(info.param)); });
 
 TEST(Desktop, BareServerHasNoManagerAndTheScreenAsAsked)

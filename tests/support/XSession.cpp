@@ -20,6 +20,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace std::chrono_literals;
@@ -105,6 +106,23 @@ std::vector<std::string> FluxboxSettings(const std::string& home)
     return {FLUXBOX_PATH, "-rc", home + "/.fluxbox/init"};
 }
 
+// icewm: its win95 theme, which fits the program's classic look; no task bar (its clock would
+// change the screen every second, and it would keep a strip of the screen); our face in every
+// font, in the file whose settings win over the theme's.
+std::vector<std::string> IcewmSettings(const std::string& home)
+{
+    WriteFile(home + "/.icewm/preferences", "ShowTaskBar=0\n"
+                                            "DesktopBackgroundImage=\"\"\n"
+                                            "SupportSemitransparency=0\n");
+    std::string fonts;
+    for (const char* setting : {"TitleFontNameXft", "MenuFontNameXft", "StatusFontNameXft", "QuickSwitchFontNameXft",
+                                "ToolTipFontNameXft", "ListBoxFontNameXft", "NormalButtonFontNameXft",
+                                "ActiveButtonFontNameXft", "MinimizedWindowFontNameXft"})
+        fonts += std::string(setting) + "=\"" + TitleFace + ":size=9:bold\"\n";
+    WriteFile(home + "/.icewm/prefoverride", fonts);
+    return {ICEWM_PATH, "--config=" + home + "/.icewm/preferences", "--theme=win95/default.theme"};
+}
+
 // Each window manager a desktop can run. To add one: a value in WindowManager, a row here, and
 // its settings function, which writes its configuration and theme (with TitleFace) into the
 // desktop's home and returns its command line.
@@ -120,6 +138,7 @@ constexpr Manager Managers[] = {
     {WindowManager::Openbox, "openbox", true, OpenboxSettings},
     {WindowManager::Xfwm4, "xfwm4", true, Xfwm4Settings},
     {WindowManager::Fluxbox, "fluxbox", false, FluxboxSettings},
+    {WindowManager::Icewm, "icewm", true, IcewmSettings},
     {WindowManager::Bare, "none", false, nullptr},
 };
 
@@ -151,7 +170,7 @@ WindowManager DefaultWindowManager()
     if (const auto m = WindowManagerNamed(named))
         return *m;
     throw std::invalid_argument(std::string("TROCELO_DESKTOP_WM names no window manager we know: ") + named
-                                + " (openbox, xfwm4, fluxbox, none)");
+                                + " (openbox, xfwm4, fluxbox, icewm, none)");
 }
 
 XSession::XSession(Options options)
@@ -163,6 +182,7 @@ XSession::XSession(Options options)
     home_ = folder;
     try {
         StartServer();
+        ApplyMonitors();
         if (options_.sessionBus || options_.accessibilityBus)
             StartSessionBus();
         StartWindowManager();
@@ -256,7 +276,7 @@ void XSession::StartWindowManager()
         ~Closer() { XCloseDisplay(x); }
     } closer{x};
 
-    if (options_.dpi != 96) {
+    if (options_.dpi != 96 && !windowManager_) {
         // Qt and the window managers take the density of fonts from the Xft.dpi resource; the
         // property stays on the root when this connection closes (the server runs -noreset).
         const std::string resources = "Xft.dpi:\t" + std::to_string(options_.dpi) + "\n";
@@ -375,6 +395,45 @@ void XSession::StartAccessibilityBus()
                                      + LogPath("accessibility-bus.log") + ")");
         std::this_thread::sleep_for(10ms);
     }
+}
+
+void XSession::ApplyMonitors()
+{
+    auto xrandr = [&](std::vector<std::string> arguments) {
+        Process::Options o;
+        o.argv = {XRANDR_PATH};
+        o.argv.insert(o.argv.end(), arguments.begin(), arguments.end());
+        o.env = EnvironmentWithout({"DISPLAY"});
+        o.env.push_back("DISPLAY=" + displayName_);
+        o.stdoutPath = o.stderrPath = LogPath("xrandr.log");
+        Process run(o);
+        const auto status = run.Wait(10s);
+        if (!status || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0)
+            throw std::runtime_error("xrandr " + arguments.front() + " failed (see " + LogPath("xrandr.log") + ")");
+    };
+    for (const std::string& name : monitorNames_)
+        xrandr({"--delmonitor", name});
+    monitorNames_.clear();
+    for (size_t i = 0; i < options_.monitors.size(); ++i) {
+        const Monitor& m = options_.monitors[i];
+        const std::string name = "trocelo" + std::to_string(i);
+        // Millimetres for the screen's density; the first monitor takes Xvfb's one output, so
+        // that the server's own monitor for the whole screen goes.
+        auto mm = [&](int pixels) { return std::to_string(pixels * 254 / (10 * options_.dpi)); };
+        const std::string geometry = std::to_string(m.width) + "/" + mm(m.width) + "x" + std::to_string(m.height) + "/"
+                                     + mm(m.height) + "+" + std::to_string(m.x) + "+" + std::to_string(m.y);
+        xrandr({"--setmonitor", (m.primary ? "*" : "") + name, geometry, i == 0 ? "screen" : "none"});
+        monitorNames_.push_back(name);
+    }
+}
+
+void XSession::SetMonitors(const std::vector<Monitor>& monitors)
+{
+    options_.monitors = monitors;
+    // The window manager reads the monitors when it starts: it goes first, and comes back.
+    windowManager_.reset();
+    ApplyMonitors();
+    StartWindowManager();
 }
 
 void XSession::WaitUntilManaged(Display* x)

@@ -16,9 +16,9 @@
 // (none of the user's settings reach it), its titles in a face named there, so that its frame is
 // the same whichever fonts the machine has besides.
 // Bare: the server alone, no window manager ("none").
-enum class WindowManager { Openbox, Xfwm4, Fluxbox, Bare };
+enum class WindowManager { Openbox, Xfwm4, Fluxbox, Icewm, Bare };
 
-// "openbox", "xfwm4", "fluxbox", "none".
+// "openbox", "xfwm4", "fluxbox", "icewm", "none".
 std::string_view NameOf(WindowManager windowManager);
 std::optional<WindowManager> WindowManagerNamed(std::string_view name);
 // The one to use where none is named: openbox, unless TROCELO_DESKTOP_WM names another.
@@ -32,6 +32,13 @@ struct _XDisplay;
 
 class XSession {
 public:
+    // One monitor of the screen (RandR 1.5): its place on the screen, and whether it is the
+    // primary one, whose top-left corner programs take as the origin of their layouts.
+    struct Monitor {
+        int x = 0, y = 0, width = 0, height = 0;
+        bool primary = false;
+    };
+
     struct Options {
         WindowManager windowManager = DefaultWindowManager();
         int width = 1280;
@@ -40,6 +47,8 @@ public:
         int depth = 24;
         // The density the screen reports, to the X server and (when not 96) as Xft.dpi.
         int dpi = 96;
+        // The monitors the screen is split into; none: the whole screen is one.
+        std::vector<Monitor> monitors;
         // Where the server's and the window manager's output goes (xvfb.log, <manager>.log,
         // session-bus.log, accessibility-bus.log); empty: nowhere.
         std::string logDir;
@@ -66,6 +75,10 @@ public:
     // The session bus's address, empty when the desktop has none.
     const std::string& SessionBusAddress() const { return sessionBusAddress_; }
 
+    // Splits the screen into these monitors anew (none: the whole screen is one), as xrandr
+    // --setmonitor does, and restarts the window manager, which reads them when it starts.
+    void SetMonitors(const std::vector<Monitor>& monitors);
+
     // The environment a program meets on this desktop, as a user's session gives it: this
     // process's own, less any other display and the platform and scaling overrides, with DISPLAY
     // naming this desktop (and DBUS_SESSION_BUS_ADDRESS its session bus, where it has one); then
@@ -81,6 +94,7 @@ private:
     void StartWindowManager();
     void StartSessionBus();
     void StartAccessibilityBus();
+    void ApplyMonitors();
     void WaitUntilManaged(_XDisplay* x);
     std::string LogPath(const std::string& name) const;
 
@@ -93,4 +107,6 @@ private:
     std::string sessionBusAddress_;
     std::unique_ptr<Process> sessionBus_;
     std::unique_ptr<Process> accessibilityBus_;
+    // The monitors set on the screen, by name.
+    std::vector<std::string> monitorNames_;
 };

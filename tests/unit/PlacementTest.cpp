@@ -25,12 +25,18 @@ const QMargins Framed(4, 23, 4, 4);      // left, top, right, bottom in the norm
 const QMargins Borderless(0, 23, 0, 0); // a maximized window drawn without its borders
 const QMargins Themed(6, 28, 6, 6);     // the user changes the theme while the window is up
 const QRect Screen(0, 0, 1280, 1024);
+// The primary monitor right of a smaller one: the desktop's corner is on the other monitor.
+const QRect RightOfAnother(1024, 0, 1280, 1024);
+// Where a window manager that keeps a window's maximized bounds as its normal ones gives it
+// back: its maximized frame, borders beyond the screen's edges.
+const QRect MaximizedBounds(-6, -6, 1292, 1036);
 
 struct Show {
     WindowPlacement::FrameAtShow known;
     QMargins frame;
     bool normal;
-    std::optional<QRect> centreOn = {};
+    bool centred = false;
+    QRect primary = Screen;
 };
 struct FrameTold {
     QMargins frame;
@@ -41,7 +47,11 @@ struct SetBounds {
     QRect outer;
 };
 struct Hidden {};
-using Event = std::variant<Show, FrameTold, Maximized, Restored, SetBounds, Hidden>;
+// The window system's reports have stopped, with the window at these outer bounds.
+struct Settled {
+    QRect outer;
+};
+using Event = std::variant<Show, FrameTold, Maximized, Restored, SetBounds, Hidden, Settled>;
 
 struct Step {
     Event event;
@@ -72,12 +82,13 @@ std::optional<Request> Feed(WindowPlacement& p, const Event& e)
 {
     struct Visitor {
         WindowPlacement& p;
-        std::optional<Request> operator()(const Show& s) { return p.Showing(s.known, s.frame, s.normal, s.centreOn); }
+        std::optional<Request> operator()(const Show& s) { return p.Showing(s.known, s.frame, s.normal, s.primary, s.centred); }
         std::optional<Request> operator()(const FrameTold& f) { return p.FrameTold(f.frame); }
         std::optional<Request> operator()(Maximized) { p.StateChanged(false); return std::nullopt; }
         std::optional<Request> operator()(Restored) { p.StateChanged(true); return std::nullopt; }
         std::optional<Request> operator()(const SetBounds& s) { return p.SetBounds(s.outer); }
         std::optional<Request> operator()(Hidden) { p.Hidden(); return std::nullopt; }
+        std::optional<Request> operator()(const Settled& s) { return p.Settled(s.outer); }
     };
     return std::visit(Visitor{p}, e);
 }
@@ -155,21 +166,100 @@ const std::vector<Sequence> sequences = {
         {Show{Unknown, {}, true}, Request{Laid, {}}},
         {FrameTold{Framed}, Request{Laid, Framed}},
     }},
+    // Shown maximized with its frame told, and given back its maximized bounds on the first
+    // restore (icewm): placed then, once; later restores are the window manager's.
+    {"MaximizedBoundsGivenBackOnTheFirstRestorePlaceTheWindowOnce", Laid, {}, {
+        {Show{Told, Framed, false}, Request{Laid, Framed}},
+        {Settled{MaximizedBounds}, {}},
+        {Restored{}, {}},
+        {Settled{MaximizedBounds}, Request{Laid, Framed}},
+        {Settled{Laid}, {}},
+        {Maximized{}, {}},
+        {Settled{MaximizedBounds}, {}},
+        {Restored{}, {}},
+        {Settled{MaximizedBounds}, {}},
+    }},
+    // Restored through a drag of its title bar: the window stands where the user let it go.
+    // With the size asked for, the window manager kept the bounds and nothing is asked; with
+    // another, the window takes its size where the user put it.
+    {"MovedOutOfTheMaximizedStateRightlySizedTheWindowStays", Laid, {}, {
+        {Show{Told, Framed, false}, Request{Laid, Framed}},
+        {Settled{MaximizedBounds}, {}},
+        {Restored{}, {}},
+        {Settled{QRect(300, 100, 799, 534)}, {}},
+        {Settled{MaximizedBounds}, {}},
+    }},
+    {"MovedOutOfTheMaximizedStateWronglySizedTheWindowKeepsThePlace", Laid, {}, {
+        {Show{Told, Framed, false}, Request{Laid, Framed}},
+        {Settled{MaximizedBounds}, {}},
+        {Restored{}, {}},
+        {Settled{QRect(300, 100, 1292, 1036)}, Request{QRect(300, 100, 799, 534), Framed}},
+    }},
+    {"RestoredToItsBoundsNothingIsAskedThenOrLater", Laid, {}, {
+        {Show{Told, Framed, false}, Request{Laid, Framed}},
+        {Settled{MaximizedBounds}, {}},
+        {Restored{}, {}},
+        {Settled{Laid}, {}},
+        {Maximized{}, {}},
+        {Restored{}, {}},
+        {Settled{MaximizedBounds}, {}},
+    }},
+    // Nothing is awaited of a window shown in the normal state, or placed once its normal frame
+    // is told, or placed by the program itself since.
+    {"ShownNormalItsReportsAskNothing", Laid, {}, {
+        {Show{Told, Framed, true}, Request{Laid, Framed}},
+        {Settled{QRect(0, 0, 640, 480)}, {}},
+        {Maximized{}, {}},
+        {Restored{}, {}},
+        {Settled{MaximizedBounds}, {}},
+    }},
+    {"PlacedWhenItsFrameIsToldNothingIsAwaitedOfTheRestore", Laid, {}, {
+        {Show{Unknown, {}, false}, Request{Laid, {}}},
+        {Restored{}, {}},
+        {FrameTold{Framed}, Request{Laid, Framed}},
+        {Settled{MaximizedBounds}, {}},
+    }},
+    {"TheProgramsOwnBoundsBeforeTheFirstRestoreStand", Laid, {}, {
+        {Show{Told, Framed, false}, Request{Laid, Framed}},
+        {SetBounds{QRect(10, 20, 300, 200)}, Request{QRect(10, 20, 300, 200), Framed}},
+        {Restored{}, {}},
+        {Settled{MaximizedBounds}, {}},
+    }},
+    {"HiddenBeforeItsFirstRestoreNothingIsAwaited", Laid, {}, {
+        {Show{Told, Framed, false}, Request{Laid, Framed}},
+        {Hidden{}, {}},
+        {Restored{}, {}},
+        {Settled{MaximizedBounds}, {}},
+    }},
+    // The layouts' coordinates start at the primary monitor's corner, wherever the desktop's is.
+    {"BoundsAreCountedFromThePrimaryMonitorsCorner", Laid, {}, {
+        {Show{Told, Framed, false, false, RightOfAnother}, Request{Laid.translated(1024, 0), Framed}},
+        {SetBounds{QRect(10, 20, 300, 200)}, Request{QRect(1034, 20, 300, 200), Framed}},
+    }},
+    {"TheFirstRestoreIsJudgedOnThePrimaryMonitor", Laid, {}, {
+        {Show{Told, Framed, false, false, RightOfAnother}, Request{Laid.translated(1024, 0), Framed}},
+        {Settled{MaximizedBounds.translated(1024, 0)}, {}},
+        {Restored{}, {}},
+        {Settled{MaximizedBounds.translated(1024, 0)}, Request{Laid.translated(1024, 0), Framed}},
+    }},
+    {"ACentredWindowIsCentredOnThePrimaryMonitor", QRect(201, 202, 320, 240), QSize(484, 188), {
+        {Show{None, {}, true, true, RightOfAnother}, Request{QRect(1024 + 398, 418, 484, 188), {}}},
+    }},
     // The splash window: a client size kept, centred on the whole screen, which its own
     // top-left (201, 202) never reaches.
     {"ABorderlessWindowIsCentredByItsClientSize", QRect(201, 202, 320, 240), QSize(484, 188), {
-        {Show{None, {}, true, Screen}, Request{QRect(398, 418, 484, 188), {}}},
+        {Show{None, {}, true, true}, Request{QRect(398, 418, 484, 188), {}}},
         {FrameTold{{}}, {}},
     }},
     {"AFramedWindowIsCentredByItsOuterSize", QRect(201, 202, 320, 240), QSize(484, 188), {
-        {Show{Told, Framed, true, Screen}, Request{QRect(394, 404, 492, 215), Framed}},
+        {Show{Told, Framed, true, true}, Request{QRect(394, 404, 492, 215), Framed}},
     }},
     {"AKeptClientSizeStaysWhenTheFrameIsToldLate", QRect(201, 202, 320, 240), QSize(484, 188), {
         {Show{Unknown, {}, true}, Request{QRect(201, 202, 484, 188), {}}},
         {FrameTold{Framed}, Request{QRect(201, 202, 492, 215), Framed}},
     }},
     {"AWindowLargerThanTheScreenKeepsItsCornerOnIt", QRect(50, 50, 1500, 1100), {}, {
-        {Show{None, {}, true, Screen}, Request{QRect(0, 0, 1500, 1100), {}}},
+        {Show{None, {}, true, true}, Request{QRect(0, 0, 1500, 1100), {}}},
     }},
 };
 

@@ -164,6 +164,42 @@ TEST_F(StoryWindowTest, RestoredTheWindowReportsTheOuterBoundsThePlatformGaveIt)
     EXPECT_EQ(form->Width() - form->ClientWidth(), 4);
 }
 
+// However the program hides the window, it places it again when it shows it: where the window
+// system had moved it meanwhile is forgotten.
+struct HideWay {
+    const char* name;
+    void (*hide)(TForm& form);
+};
+
+class ShownAgain : public StoryWindowTest, public testing::WithParamInterface<HideWay> {};
+
+TEST_P(ShownAgain, TheWindowIsPlacedAgain)
+{
+    // Qt's offscreen platform keeps a window's frame inside the screen: bounds of the program's
+    // own that lie on it, rather than the laid-out ones that start a pixel left of it.
+    const QRect placed(40, 60, 640, 480);
+    form->SetWindowState(TWindowState::wsNormal);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->isMaximized(); }));
+    form->SetBounds(placed.x(), placed.y(), placed.width(), placed.height());
+    const auto bounds = [&] { return QRect(form->Left(), form->Top(), form->Width(), form->Height()); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bounds() == placed; }));
+    GetParam().hide(*form);
+    ASSERT_FALSE(form->isVisible());
+    // Moved and resized by the window system, not by the program.
+    form->setGeometry(300, 100, 500, 400);
+    form->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bounds() == placed; }))
+        << bounds().x() << "," << bounds().y() << " " << bounds().width() << "x" << bounds().height();
+    EXPECT_EQ(form->windowHandle()->frameGeometry(), placed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ShownAgain,
+                         testing::Values(HideWay{"Hide", [](TForm& f) { f.Hide(); }},
+                                         HideWay{"Close", [](TForm& f) { f.Close(); }},
+                                         HideWay{"VisibleFalse", [](TForm& f) { f.SetVisible(false); }}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(StoryWindowTest, TheWindowAndItsPanelsAndLabelsShowTheButtonFace)
 {
     const QColor face(192, 192, 192);
