@@ -129,11 +129,11 @@ TEST(Startup, SplashIsPaintedAsTheReferenceGrab)
     // As on a user's desktop: a session bus, and the accessibility bus named on the root window.
     Desktop desktop(Desktop::Options{.sessionBus = true, .accessibilityBus = true});
     const auto program = desktop.Launch(TROCELO_PATH);
-    const std::optional<XWindowId> splash = WaitForTheSplash(desktop);
+    const std::optional<XWindowId> splash = Splash::WaitFor(desktop);
     ASSERT_TRUE(splash) << "no splash window";
     // The splash is painted once, before the wait, and not again while the program counts: what
     // the screen shows while the program is held in its wait is that first paint.
-    const bool drawn = desktop.WaitUntil([&] { return SplashDrawn(desktop.Grab(desktop.ClientRect(*splash))); }, 20s);
+    const bool drawn = desktop.WaitUntil([&] { return Splash::Drawn(desktop.Grab(desktop.ClientRect(*splash))); }, 20s);
     program->Signal(SIGSTOP);
     ASSERT_TRUE(desktop.WaitUntil([&] { return program->State() == 'T'; }, 5s));
     ASSERT_TRUE(drawn) << "the splash window was never drawn on the screen";
@@ -186,10 +186,10 @@ TEST_P(InputMethod, IsLoadedOnlyWhereTheUserNamesOne)
 {
     Desktop desktop;
     const auto program = desktop.Launch(TROCELO_PATH, GetParam().env);
-    const std::optional<XWindowId> splash = WaitForTheSplash(desktop);
+    const std::optional<XWindowId> splash = Splash::WaitFor(desktop);
     ASSERT_TRUE(splash) << "no splash window";
     // Held in its wait, the program has started Qt and painted the splash.
-    ASSERT_TRUE(desktop.WaitUntil([&] { return SplashDrawn(desktop.Grab(desktop.ClientRect(*splash))); }, 20s));
+    ASSERT_TRUE(desktop.WaitUntil([&] { return Splash::Drawn(desktop.Grab(desktop.ClientRect(*splash))); }, 20s));
     program->Signal(SIGSTOP);
     QFile maps(QStringLiteral("/proc/%1/maps").arg(program->Pid()));
     ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
