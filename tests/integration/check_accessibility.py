@@ -19,6 +19,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from checks import check, failures  # noqa: E402
 from xsession import XSession, end, on_private_bus, poll  # noqa: E402
 
 on_private_bus()
@@ -29,14 +30,6 @@ from gi.repository import Gio, GLib  # noqa: E402
 program_path = sys.argv[1]
 # The busy wait of the splash comes first; the program answers no one until it is over.
 TREE_BOUND = 180
-failures = []
-
-
-def check(ok, message):
-    print(("ok      " if ok else "FAILED  ") + message, flush=True)
-    if not ok:
-        failures.append(message)
-    return ok
 
 
 def states(node):
