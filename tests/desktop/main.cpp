@@ -2,17 +2,17 @@
 //
 // SPDX-License-Identifier: MIT
 
-#include <gtest/gtest.h>
+#include "TestMain.h"
 
 #include <QGuiApplication>
 
 // The suite's own Qt reads the layout, renders expected texts and writes screenshots; it needs
 // no display of its own, so it runs on the offscreen platform, whatever DISPLAY says.
-int main(int argc, char** argv)
-{
-    ::testing::InitGoogleTest(&argc, argv);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    int qtArgc = 1;
-    QGuiApplication qt(qtArgc, argv);
-    return RUN_ALL_TESTS();
-}
+const TestMain::Suite TestMain::suite = {
+    TestMain::Platform::Offscreen,
+    [](char** argv) -> std::shared_ptr<void> {
+        // Qt keeps a reference to the count for the application's whole life.
+        static int qtArgc = 1;
+        return std::make_shared<QGuiApplication>(qtArgc, argv);
+    },
+};

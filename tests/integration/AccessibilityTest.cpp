@@ -5,6 +5,7 @@
 // What assistive technology is told about both windows, read in the process through Qt's
 // accessibility interfaces: the splash window never serves events while it is on the screen, so
 // no screen reader can ask it anything; here its description is read all the same.
+#include "TestMain.h"
 #include "platform/Application.h"
 #include "forms/UnitSplash.h"
 #include "forms/UnitTrocelo.h"
@@ -168,11 +169,8 @@ TEST(Accessibility, PressActionClicksTheButtonAfterTheRequest)
     EXPECT_EQ(form->Label2->Caption(), "João, beije a minha mão...");
 }
 
-int main(int argc, char** argv)
-{
-    testing::InitGoogleTest(&argc, argv);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    TApplication application(argv[0]);
-    return RUN_ALL_TESTS();
-}
+// One application object for the whole run, on Qt's offscreen platform unless told otherwise.
+const TestMain::Suite TestMain::suite = {
+    TestMain::Platform::OffscreenUnlessTold,
+    [](char** argv) -> std::shared_ptr<void> { return std::make_shared<TApplication>(argv[0]); },
+};

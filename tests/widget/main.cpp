@@ -2,16 +2,11 @@
 //
 // SPDX-License-Identifier: MIT
 
+#include "TestMain.h"
 #include "platform/Application.h"
 
-#include <gtest/gtest.h>
-
 // One application object for the whole run, on Qt's offscreen platform unless told otherwise.
-int main(int argc, char** argv)
-{
-    testing::InitGoogleTest(&argc, argv);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    TApplication application(argv[0]);
-    return RUN_ALL_TESTS();
-}
+const TestMain::Suite TestMain::suite = {
+    TestMain::Platform::OffscreenUnlessTold,
+    [](char** argv) -> std::shared_ptr<void> { return std::make_shared<TApplication>(argv[0]); },
+};
