@@ -3,54 +3,26 @@
 // SPDX-License-Identifier: MIT
 
 #include "PaintWatcher.h"
-#include "XProperty.h"
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
 
 #include <algorithm>
-#include <cmath>
-#include <ctime>
-#include <poll.h>
 #include <stdexcept>
 
-namespace {
-// Windows come and go while we look at them; a request on one that is already gone fails
-// harmlessly, and the failure is no concern of the benchmark.
-int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
-}
-
-double PaintWatcher::Now()
+PaintWatcher::PaintWatcher(const std::string& display) : tracker_(display), dpy_(tracker_.Display())
 {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-PaintWatcher::PaintWatcher(const std::string& display)
-{
-    dpy_ = XOpenDisplay(display.c_str());
-    if (!dpy_)
-        throw std::runtime_error("cannot connect to " + display);
     int errorBase = 0;
-    if (!XDamageQueryExtension(dpy_, &damageEventBase_, &errorBase)) {
-        XCloseDisplay(dpy_);
+    if (!XDamageQueryExtension(dpy_, &damageEventBase_, &errorBase))
         throw std::runtime_error("the X server on " + display + " has no DAMAGE extension");
-    }
     int major = 1, minor = 1;
     XDamageQueryVersion(dpy_, &major, &minor);
-    XSetErrorHandler(IgnoreErrors);
-    pidAtom_ = XInternAtom(dpy_, "_NET_WM_PID", False);
     protocolsAtom_ = XInternAtom(dpy_, "WM_PROTOCOLS", False);
     deleteAtom_ = XInternAtom(dpy_, "WM_DELETE_WINDOW", False);
-    // New top-level windows are created as children of the root, before any window manager
-    // reparents them.
-    XSelectInput(dpy_, DefaultRootWindow(dpy_), SubstructureNotifyMask);
     XSync(dpy_, False);
 }
 
-PaintWatcher::~PaintWatcher() { XCloseDisplay(dpy_); }
+PaintWatcher::~PaintWatcher() = default;
 
 void PaintWatcher::Follow(pid_t pid)
 {
@@ -59,20 +31,13 @@ void PaintWatcher::Follow(pid_t pid)
             XDamageDestroy(dpy_, w.damage);
     windows_.clear();
     XSync(dpy_, False);
-    pid_ = pid;
+    tracker_.Follow(pid);
     mapCount_ = 0;
     lastActivity_ = -1;
 }
 
-bool PaintWatcher::OwnedByFollowed(unsigned long window)
+void PaintWatcher::Handle(const XEvent& e)
 {
-    return static_cast<pid_t>(XProperty::Single(dpy_, window, pidAtom_, XA_CARDINAL)) == pid_;
-}
-
-void PaintWatcher::Handle()
-{
-    XEvent e;
-    XNextEvent(dpy_, &e);
     const double now = Now();
     if (e.type == damageEventBase_ + XDamageNotify) {
         const auto& d = reinterpret_cast<const XDamageNotifyEvent&>(e);
@@ -92,19 +57,19 @@ void PaintWatcher::Handle()
     switch (e.type) {
     case CreateNotify: {
         const auto& c = e.xcreatewindow;
-        if (c.parent != DefaultRootWindow(dpy_) || c.override_redirect)
+        if (!tracker_.TopLevelCreated(e))
             return;
         Tracked t;
         t.info.id = c.window;
         t.info.width = c.width;
         t.info.height = c.height;
-        XSelectInput(dpy_, c.window, StructureNotifyMask);
+        tracker_.Watch(c.window);
         t.damage = XDamageCreate(dpy_, c.window, XDamageReportNonEmpty);
         // Should the window have been mapped before the server took our selection, its map
         // notice never comes: take the map state as it is now.
         XWindowAttributes attributes{};
         if (XGetWindowAttributes(dpy_, c.window, &attributes) && attributes.map_state != IsUnmapped) {
-            t.ours = OwnedByFollowed(c.window);
+            t.ours = tracker_.OfFollowed(c.window);
             if (t.ours) {
                 t.info.mappedAt = now;
                 t.mapOrder = mapCount_++;
@@ -115,14 +80,14 @@ void PaintWatcher::Handle()
     }
     case MapNotify: {
         // Only the window's own notice: the root's copy would count a top-level window twice.
-        if (e.xmap.event != e.xmap.window)
+        if (!WindowTracker::OwnNotice(e))
             return;
         auto it = windows_.find(e.xmap.window);
         if (it == windows_.end())
             return;
         Tracked& t = it->second;
         if (!t.ours)
-            t.ours = OwnedByFollowed(t.info.id);
+            t.ours = tracker_.OfFollowed(t.info.id);
         if (!t.ours)
             return;
         if (t.info.mappedAt < 0) {
@@ -133,7 +98,7 @@ void PaintWatcher::Handle()
         return;
     }
     case UnmapNotify: {
-        if (e.xunmap.event != e.xunmap.window)
+        if (!WindowTracker::OwnNotice(e))
             return;
         auto it = windows_.find(e.xunmap.window);
         if (it == windows_.end() || !it->second.ours)
@@ -144,7 +109,7 @@ void PaintWatcher::Handle()
         return;
     }
     case ConfigureNotify: {
-        if (e.xconfigure.event != e.xconfigure.window)
+        if (!WindowTracker::OwnNotice(e))
             return;
         auto it = windows_.find(e.xconfigure.window);
         if (it == windows_.end())
@@ -156,7 +121,7 @@ void PaintWatcher::Handle()
         return;
     }
     case DestroyNotify: {
-        if (e.xdestroywindow.event != e.xdestroywindow.window)
+        if (!WindowTracker::OwnNotice(e))
             return;
         // The server frees the damage object with its window.
         auto it = windows_.find(e.xdestroywindow.window);
@@ -171,26 +136,7 @@ void PaintWatcher::Handle()
 
 bool PaintWatcher::PumpUntil(double deadline, const std::function<bool()>& done, int stopFd)
 {
-    const int xfd = ConnectionNumber(dpy_);
-    for (;;) {
-        while (XPending(dpy_) > 0)
-            Handle();
-        if (done())
-            return true;
-        const double left = deadline - Now();
-        if (left <= 0)
-            return false;
-        pollfd fds[2] = {{xfd, POLLIN, 0}, {stopFd, POLLIN, 0}};
-        const int count = stopFd >= 0 ? 2 : 1;
-        const int r = poll(fds, count, static_cast<int>(std::ceil(left * 1000)));
-        if (r < 0)
-            continue;
-        if (count == 2 && fds[1].revents) {
-            while (XPending(dpy_) > 0)
-                Handle();
-            return done();
-        }
-    }
+    return tracker_.PumpUntil(deadline, done, [this](const XEvent& e) { Handle(e); }, stopFd);
 }
 
 std::vector<const PaintWatcher::Window*> PaintWatcher::Mapped() const

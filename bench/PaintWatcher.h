@@ -4,17 +4,17 @@
 
 #pragma once
 
+#include "WindowTracker.h"
+
 #include <functional>
 #include <map>
 #include <string>
 #include <sys/types.h>
 #include <vector>
 
-struct _XDisplay;
-
-// Watches, through the X server, the top-level windows of one process: when each is mapped,
-// when the server first receives drawing into it (the DAMAGE extension), and when it is unmapped.
-// Times are seconds on the monotonic clock, taken as each event is read.
+// Watches, through the X server, the top-level windows of one process (a WindowTracker): when
+// each is mapped, when the server first receives drawing into it (the DAMAGE extension), and when
+// it is unmapped. Times are seconds on the monotonic clock, taken as each event is read.
 class PaintWatcher {
 public:
     struct Window {
@@ -48,11 +48,10 @@ public:
     // Asks the window to close, as the close box of its frame does.
     void Close(const Window& window);
 
-    static double Now();
+    static double Now() { return WindowTracker::Now(); }
 
 private:
-    void Handle();
-    bool OwnedByFollowed(unsigned long window);
+    void Handle(const union _XEvent& event);
 
     struct Tracked {
         Window info;
@@ -61,12 +60,11 @@ private:
         long mapOrder = -1;
     };
 
-    _XDisplay* dpy_ = nullptr;
+    WindowTracker tracker_;
+    _XDisplay* dpy_ = nullptr; // the tracker's connection
     int damageEventBase_ = 0;
-    unsigned long pidAtom_ = 0;
     unsigned long protocolsAtom_ = 0;
     unsigned long deleteAtom_ = 0;
-    pid_t pid_ = -1;
     long mapCount_ = 0;
     double lastActivity_ = -1;
     std::map<unsigned long, Tracked> windows_;

@@ -4,6 +4,7 @@
 
 #include "Desktop.h"
 #include "XProperty.h"
+#include "XTree.h"
 
 #include <gtest/gtest.h>
 
@@ -22,10 +23,6 @@
 #include <thread>
 
 namespace {
-
-// Windows come and go while the test looks at them: a request about a window that has just
-// gone is no error of the test.
-int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
 
 std::string TestOutputDir(WindowManager windowManager)
 {
@@ -47,7 +44,6 @@ std::string TestOutputDir(WindowManager windowManager)
 
 Desktop::Desktop(Options options)
 {
-    XSetErrorHandler(IgnoreXErrors);
     outputDir_ = TestOutputDir(options.windowManager);
     XSession::Options session;
     session.windowManager = options.windowManager;
@@ -59,23 +55,16 @@ Desktop::Desktop(Options options)
     session.sessionBus = options.sessionBus;
     session.accessibilityBus = options.accessibilityBus;
     session_ = std::make_unique<XSession>(session);
-    x_ = XOpenDisplay(DisplayName().c_str());
-    if (!x_)
-        throw std::runtime_error("cannot connect to the desktop on " + DisplayName());
-    XSelectInput(x_, DefaultRootWindow(x_), SubstructureNotifyMask);
-    XSync(x_, False);
+    tracker_ = std::make_unique<WindowTracker>(DisplayName());
+    x_ = tracker_->Display();
 }
 
-Desktop::~Desktop()
-{
-    if (x_)
-        XCloseDisplay(x_);
-}
+Desktop::~Desktop() = default;
 
 std::unique_ptr<Process> Desktop::Launch(const std::string& program, const std::vector<std::string>& extraEnv)
 {
     auto process = session_->Launch({program}, extraEnv, outputDir_ + "/trocelo.stdout", outputDir_ + "/trocelo.stderr");
-    ownerPid_ = process->Pid();
+    tracker_->Follow(process->Pid());
     return process;
 }
 
@@ -108,37 +97,11 @@ std::string Desktop::Name(XWindowId window)
     return name;
 }
 
-long Desktop::WindowPid(XWindowId window)
-{
-    return long(XProperty::Single(x_, window, Intern("_NET_WM_PID"), XA_CARDINAL));
-}
-
-bool Desktop::Foreign(XWindowId window)
-{
-    const long pid = WindowPid(window);
-    return ownerPid_ > 0 && pid > 0 && pid != ownerPid_;
-}
-
 std::optional<XWindowId> Desktop::FindWindow(const std::string& name)
 {
     // Top-level clients are children of the root, or lie inside a frame that is one: directly
     // (openbox, xfwm4, fluxbox) or inside a window of the frame's own (icewm).
-    std::vector<XWindowId> candidates;
-    std::function<void(::Window, int)> gather = [&](::Window parent, int depth) {
-        ::Window root = 0, up = 0, *children = nullptr;
-        unsigned count = 0;
-        if (!XQueryTree(x_, parent, &root, &up, &children, &count))
-            return;
-        for (unsigned i = 0; i < count; ++i) {
-            candidates.push_back(children[i]);
-            if (depth < 3)
-                gather(children[i], depth + 1);
-        }
-        if (children)
-            XFree(children);
-    };
-    gather(DefaultRootWindow(x_), 1);
-    for (XWindowId w : candidates)
+    for (XWindowId w : XTree::Descendants(x_, DefaultRootWindow(x_), 3))
         if (Name(w) == name && !Foreign(w))
             return w;
     return std::nullopt;
@@ -163,22 +126,13 @@ QRect Desktop::ClientRect(XWindowId window)
 
 QRect Desktop::FrameRect(XWindowId window)
 {
-    ::Window top = window;
-    for (;;) {
-        ::Window root = 0, parent = 0, *children = nullptr;
-        unsigned count = 0;
-        if (!XQueryTree(x_, top, &root, &parent, &children, &count))
-            return {};
-        if (children)
-            XFree(children);
-        if (parent == root || parent == 0)
-            break;
-        top = parent;
-    }
+    const auto top = XTree::TopLevel(x_, window);
+    if (!top)
+        return {};
     ::Window root = 0;
     int x = 0, y = 0;
     unsigned w = 0, h = 0, border = 0, depth = 0;
-    if (!XGetGeometry(x_, top, &root, &x, &y, &w, &h, &border, &depth))
+    if (!XGetGeometry(x_, *top, &root, &x, &y, &w, &h, &border, &depth))
         return {};
     return QRect(x, y, int(w + 2 * border), int(h + 2 * border));
 }
@@ -214,18 +168,7 @@ bool Desktop::HasKeyboardFocus(XWindowId window)
     ::Window focus = 0;
     int revert = 0;
     XGetInputFocus(x_, &focus, &revert);
-    while (focus && focus != PointerRoot && focus != DefaultRootWindow(x_)) {
-        if (focus == window)
-            return true;
-        ::Window root = 0, parent = 0, *children = nullptr;
-        unsigned count = 0;
-        if (!XQueryTree(x_, focus, &root, &parent, &children, &count))
-            return false;
-        if (children)
-            XFree(children);
-        focus = parent;
-    }
-    return false;
+    return focus && focus != PointerRoot && focus != DefaultRootWindow(x_) && XTree::Inside(x_, focus, window);
 }
 
 // --- requests to the window manager --------------------------------------------------------
@@ -389,66 +332,62 @@ XWindowId Desktop::ClientOfFrame(XWindowId frame) const
     return 0;
 }
 
-void Desktop::Watch(XWindowId window)
-{
-    // The window's own map, unmap and destruction reach us wherever the window manager puts it.
-    XSelectInput(x_, window, StructureNotifyMask | PropertyChangeMask);
-}
-
 void Desktop::Pump()
 {
-    while (XPending(x_)) {
-        XEvent e;
-        XNextEvent(x_, &e);
-        const ::Window root = DefaultRootWindow(x_);
-        switch (e.type) {
-        case CreateNotify:
-            if (e.xcreatewindow.parent == root && !e.xcreatewindow.override_redirect && !Foreign(e.xcreatewindow.window)) {
-                Watch(e.xcreatewindow.window);
-                KnownName(e.xcreatewindow.window) = Name(e.xcreatewindow.window);
-                events_.push_back({WindowEvent::Created, e.xcreatewindow.window, KnownName(e.xcreatewindow.window)});
-            }
-            break;
-        case PropertyNotify:
-            if (e.xproperty.atom == XA_WM_NAME || e.xproperty.atom == Intern("_NET_WM_NAME"))
-                if (const std::string n = Name(e.xproperty.window); !n.empty())
-                    KnownName(e.xproperty.window) = n;
-            break;
-        case ReparentNotify:
-            // The window manager puts a client into a frame of its own: from then on the frame's
-            // mapping is the client's showing (its own map may come before we watch it).
-            if (e.xreparent.event == root && e.xreparent.parent != root && !Foreign(e.xreparent.window)) {
-                Watch(e.xreparent.window);
-                frames_.emplace_back(e.xreparent.parent, e.xreparent.window);
-            }
-            break;
-        // Only reports about the watched windows themselves, not the copies their new parents get.
-        case MapNotify:
-            if (e.xmap.event == root) {
-                if (const XWindowId client = ClientOfFrame(e.xmap.window))
-                    events_.push_back({WindowEvent::Mapped, client, KnownName(client)});
-            } else if (e.xmap.event == e.xmap.window) {
-                auto& name = KnownName(e.xmap.window);
-                if (name.empty())
-                    name = Name(e.xmap.window);
-                events_.push_back({WindowEvent::Mapped, e.xmap.window, name});
-            }
-            break;
-        case UnmapNotify:
-            if (e.xunmap.event == root) {
-                if (const XWindowId client = ClientOfFrame(e.xunmap.window))
-                    events_.push_back({WindowEvent::Unmapped, client, KnownName(client)});
-            } else if (e.xunmap.event == e.xunmap.window)
-                events_.push_back({WindowEvent::Unmapped, e.xunmap.window, KnownName(e.xunmap.window)});
-            break;
-        case DestroyNotify:
-            if (e.xdestroywindow.event == e.xdestroywindow.window)
-                events_.push_back({WindowEvent::Destroyed, e.xdestroywindow.window,
-                                   KnownName(e.xdestroywindow.window)});
-            break;
-        default:
-            break;
+    tracker_->Pump([this](const XEvent& e) { Handle(e); });
+}
+
+void Desktop::Handle(const XEvent& e)
+{
+    const ::Window root = DefaultRootWindow(x_);
+    switch (e.type) {
+    case CreateNotify:
+        if (tracker_->TopLevelCreated(e) && !Foreign(e.xcreatewindow.window)) {
+            // Its renaming reaches us too.
+            tracker_->Watch(e.xcreatewindow.window, PropertyChangeMask);
+            KnownName(e.xcreatewindow.window) = Name(e.xcreatewindow.window);
+            events_.push_back({WindowEvent::Created, e.xcreatewindow.window, KnownName(e.xcreatewindow.window)});
         }
+        break;
+    case PropertyNotify:
+        if (e.xproperty.atom == XA_WM_NAME || e.xproperty.atom == Intern("_NET_WM_NAME"))
+            if (const std::string n = Name(e.xproperty.window); !n.empty())
+                KnownName(e.xproperty.window) = n;
+        break;
+    case ReparentNotify:
+        // The window manager puts a client into a frame of its own: from then on the frame's
+        // mapping is the client's showing (its own map may come before we watch it).
+        if (e.xreparent.event == root && e.xreparent.parent != root && !Foreign(e.xreparent.window)) {
+            tracker_->Watch(e.xreparent.window, PropertyChangeMask);
+            frames_.emplace_back(e.xreparent.parent, e.xreparent.window);
+        }
+        break;
+    // Only reports about the watched windows themselves, not the copies their new parents get,
+    // and the root's about the frames.
+    case MapNotify:
+        if (const XWindowId frame = tracker_->RootNotice(e)) {
+            if (const XWindowId client = ClientOfFrame(frame))
+                events_.push_back({WindowEvent::Mapped, client, KnownName(client)});
+        } else if (const XWindowId window = WindowTracker::OwnNotice(e)) {
+            auto& name = KnownName(window);
+            if (name.empty())
+                name = Name(window);
+            events_.push_back({WindowEvent::Mapped, window, name});
+        }
+        break;
+    case UnmapNotify:
+        if (const XWindowId frame = tracker_->RootNotice(e)) {
+            if (const XWindowId client = ClientOfFrame(frame))
+                events_.push_back({WindowEvent::Unmapped, client, KnownName(client)});
+        } else if (const XWindowId window = WindowTracker::OwnNotice(e))
+            events_.push_back({WindowEvent::Unmapped, window, KnownName(window)});
+        break;
+    case DestroyNotify:
+        if (const XWindowId window = WindowTracker::OwnNotice(e))
+            events_.push_back({WindowEvent::Destroyed, window, KnownName(window)});
+        break;
+    default:
+        break;
     }
 }
 

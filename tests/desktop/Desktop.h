@@ -5,6 +5,8 @@
 #pragma once
 
 #include "Process.h"
+#include "WindowTracker.h"
+#include "XErrorGuard.h"
 #include "XSession.h"
 
 #include <QImage>
@@ -131,18 +133,19 @@ public:
 private:
     unsigned long Intern(const char* name);
     void SendWmMessage(XWindowId window, const char* type, std::vector<long> data);
-    void Watch(XWindowId window);
+    void Handle(const union _XEvent& event);
     std::string& KnownName(XWindowId window);
     XWindowId ClientOfFrame(XWindowId frame) const;
-    long WindowPid(XWindowId window);
     // A window of some other process than the program launched here.
-    bool Foreign(XWindowId window);
+    bool Foreign(XWindowId window) { return tracker_->Foreign(window); }
 
+    // From the start: the desktop's own start-up reaches the X server too.
+    XErrorGuard errors_;
     std::string outputDir_;
     std::unique_ptr<XSession> session_;
-    _XDisplay* x_ = nullptr;
+    std::unique_ptr<WindowTracker> tracker_;
+    _XDisplay* x_ = nullptr; // the tracker's connection
     std::vector<WindowEvent> events_;
-    long ownerPid_ = 0;
     std::vector<std::pair<XWindowId, std::string>> names_;
     std::vector<std::pair<XWindowId, XWindowId>> frames_; // frame, client
 };

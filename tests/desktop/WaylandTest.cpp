@@ -6,6 +6,8 @@
 // display is reachable the program runs on it, so that it can place its windows; where Wayland is
 // the only display it runs there and places nothing.
 #include "Process.h"
+#include "XErrorGuard.h"
+#include "XTree.h"
 
 #include <gtest/gtest.h>
 
@@ -110,26 +112,18 @@ private:
 };
 
 // A top-level X window of this name anywhere under the root (weston frames some of them).
-std::optional<Window> FindNamed(Display* x, Window under, const char* name, int depth = 0)
+std::optional<Window> FindNamed(Display* x, Window under, const char* name)
 {
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(x, under, &root, &parent, &children, &count))
-        return std::nullopt;
-    std::optional<Window> found;
-    for (unsigned i = 0; i < count && !found; ++i) {
+    for (const Window w : XTree::Descendants(x, under, 3)) {
         char* n = nullptr;
-        if (XFetchName(x, children[i], &n) && n) {
-            if (std::string(n) == name)
-                found = children[i];
+        if (XFetchName(x, w, &n) && n) {
+            const bool named = std::string(n) == name;
             XFree(n);
+            if (named)
+                return w;
         }
-        if (!found && depth < 2)
-            found = FindNamed(x, children[i], name, depth + 1);
     }
-    if (children)
-        XFree(children);
-    return found;
+    return std::nullopt;
 }
 
 // Where the program asked the window manager to put a window (its WM_NORMAL_HINTS), if it asked.
@@ -141,10 +135,6 @@ std::optional<QPoint> AskedPosition(Display* x, Window w)
         return std::nullopt;
     return QPoint(hints.x, hints.y);
 }
-
-// Windows come and go while they are looked at: a window gone in the middle of a request is no
-// error of the test's.
-int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
 
 bool QtsOwn(const QString& line)
 {
@@ -159,7 +149,8 @@ bool QtsOwn(const QString& line)
 TEST(WaylandDesktop, WithBothDisplaysTheWindowsAreX11Windows)
 {
     Weston weston;
-    XSetErrorHandler(IgnoreXErrors);
+    // Windows come and go while they are looked at.
+    const XErrorGuard errors;
     Display* x = XOpenDisplay(weston.XDisplay().c_str());
     ASSERT_TRUE(x) << "cannot open XWayland's display " << weston.XDisplay();
     const int screenWidth = DisplayWidth(x, DefaultScreen(x));

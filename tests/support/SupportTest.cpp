@@ -4,6 +4,7 @@
 
 // The private desktop itself: when XSession hands it over, the window manager asked for manages
 // the screen and the screen is as asked; the processes started on it end with all they started.
+#include "XErrorGuard.h"
 #include "XProperty.h"
 #include "XSession.h"
 
@@ -37,25 +38,16 @@ struct Connection {
     }
 };
 
-int lastError = 0;
-int NoteError(Display*, XErrorEvent* e)
-{
-    lastError = e->error_code;
-    return 0;
-}
-
 // Whether someone holds the root's substructure redirection, which only the window manager
 // may: asking for it then fails with BadAccess.
 bool RootIsRedirected(Display* x)
 {
-    lastError = 0;
-    const auto previous = XSetErrorHandler(NoteError);
+    const XErrorGuard errors;
     XSelectInput(x, DefaultRootWindow(x), SubstructureRedirectMask);
     XSync(x, False);
     XSelectInput(x, DefaultRootWindow(x), NoEventMask);
     XSync(x, False);
-    XSetErrorHandler(previous);
-    return lastError == BadAccess;
+    return errors.LastError() == BadAccess;
 }
 
 std::string ManagerName(Display* x)
