@@ -3,22 +3,19 @@
 // SPDX-License-Identifier: MIT
 
 #include "Dock.h"
+#include "XProperty.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <stdexcept>
 
-Dock::Dock(const std::string& displayName, int screenWidth, int height)
+Dock::Dock(const std::string& displayName, int screenWidth, int height) : x_(displayName)
 {
-    x_ = XOpenDisplay(displayName.c_str());
-    if (!x_)
-        throw std::runtime_error("cannot open display " + displayName + " for the dock");
-    const int screen = DefaultScreen(x_);
+    const int screen = DefaultScreen(x_.get());
     XSetWindowAttributes attributes{};
     attributes.background_pixel = 0x335577;
-    window_ = XCreateWindow(x_, RootWindow(x_, screen), 0, 0, static_cast<unsigned>(screenWidth),
+    window_ = XCreateWindow(x_, RootWindow(x_.get(), screen), 0, 0, static_cast<unsigned>(screenWidth),
                             static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
                             CWBackPixel, &attributes);
     XStoreName(x_, window_, "Dock");
@@ -43,13 +40,7 @@ Dock::Dock(const std::string& displayName, int screenWidth, int height)
     XFlush(x_);
 }
 
-Dock::~Dock()
-{
-    if (!x_)
-        return;
-    XDestroyWindow(x_, window_);
-    XCloseDisplay(x_);
-}
+Dock::~Dock() { XDestroyWindow(x_, window_); }
 
 std::optional<QRect> Dock::WorkArea()
 {
@@ -58,19 +49,10 @@ std::optional<QRect> Dock::WorkArea()
         XMapWindow(x_, window_);
         XSync(x_, False);
     }
-    Atom actualType = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    const Atom workArea = XInternAtom(x_, "_NET_WORKAREA", False);
-    std::optional<QRect> area;
-    if (XGetWindowProperty(x_, DefaultRootWindow(x_), workArea, 0, 4, False, XA_CARDINAL, &actualType, &format,
-                           &count, &after, &data) == Success
-        && data && format == 32 && count >= 4) {
-        const long* v = reinterpret_cast<const long*>(data);
-        area = QRect(int(v[0]), int(v[1]), int(v[2]), int(v[3]));
-    }
-    if (data)
-        XFree(data);
-    return area;
+    // Left, top, width and height of each desktop: the first desktop's.
+    const auto area = XProperty::Items(x_, DefaultRootWindow(x_.get()), XInternAtom(x_, "_NET_WORKAREA", False),
+                                       XA_CARDINAL);
+    if (!area || area->size() < 4)
+        return std::nullopt;
+    return QRect(int((*area)[0]), int((*area)[1]), int((*area)[2]), int((*area)[3]));
 }

@@ -4,11 +4,11 @@
 
 #pragma once
 
+#include "XConnection.h"
+
 #include <QRect>
 #include <optional>
 #include <string>
-
-struct _XDisplay;
 
 // A panel such as a desktop's taskbar: a dock window along the top edge of the screen that
 // reserves its strip (_NET_WM_STRUT_PARTIAL and _NET_WM_STRUT), so that the window manager takes
@@ -27,6 +27,6 @@ public:
     std::optional<QRect> WorkArea();
 
 private:
-    _XDisplay* x_ = nullptr;
+    XConnection x_;
     unsigned long window_ = 0;
 };

@@ -6,6 +6,7 @@
 // display is reachable the program runs on it, so that it can place its windows; where Wayland is
 // the only display it runs there and places nothing.
 #include "Process.h"
+#include "XConnection.h"
 #include "XErrorGuard.h"
 #include "XTree.h"
 
@@ -151,8 +152,8 @@ TEST(WaylandDesktop, WithBothDisplaysTheWindowsAreX11Windows)
     Weston weston;
     // Windows come and go while they are looked at.
     const XErrorGuard errors;
-    Display* x = XOpenDisplay(weston.XDisplay().c_str());
-    ASSERT_TRUE(x) << "cannot open XWayland's display " << weston.XDisplay();
+    const XConnection connection(weston.XDisplay());
+    Display* x = connection;
     const int screenWidth = DisplayWidth(x, DefaultScreen(x));
     const int screenHeight = DisplayHeight(x, DefaultScreen(x));
     auto program = weston.Launch(true);
@@ -196,7 +197,6 @@ TEST(WaylandDesktop, WithBothDisplaysTheWindowsAreX11Windows)
             << "asked " << storyAsked->x() << "," << storyAsked->y() << " with the client at " << inFrameX << ","
             << inFrameY << " in its frame";
     }
-    XCloseDisplay(x);
     program->Stop();
 }
 

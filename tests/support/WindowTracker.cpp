@@ -11,22 +11,17 @@
 #include <cmath>
 #include <ctime>
 #include <poll.h>
-#include <stdexcept>
 
-WindowTracker::WindowTracker(const std::string& displayName) : x_(XOpenDisplay(displayName.c_str()))
+WindowTracker::WindowTracker(const std::string& displayName) : x_(displayName)
 {
-    if (!x_)
-        throw std::runtime_error("cannot connect to the desktop on " + displayName);
     pidAtom_ = XInternAtom(x_, "_NET_WM_PID", False);
     // New top-level windows are created as children of the root, before any window manager
     // reparents them.
-    XSelectInput(x_, DefaultRootWindow(x_), SubstructureNotifyMask);
+    XSelectInput(x_, DefaultRootWindow(x_.get()), SubstructureNotifyMask);
     XSync(x_, False);
 }
 
-WindowTracker::~WindowTracker() { XCloseDisplay(x_); }
-
-unsigned long WindowTracker::Root() const { return DefaultRootWindow(x_); }
+unsigned long WindowTracker::Root() const { return DefaultRootWindow(x_.get()); }
 
 long WindowTracker::Pid(unsigned long window) const
 {
@@ -88,7 +83,7 @@ void WindowTracker::Pump(const Handler& handle)
 
 bool WindowTracker::PumpUntil(double deadline, const std::function<bool()>& done, const Handler& handle, int stopFd)
 {
-    const int xfd = ConnectionNumber(x_);
+    const int xfd = ConnectionNumber(x_.get());
     for (;;) {
         Pump(handle);
         if (done())

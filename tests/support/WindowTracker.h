@@ -4,6 +4,7 @@
 
 #pragma once
 
+#include "XConnection.h"
 #include "XErrorGuard.h"
 
 #include <functional>
@@ -22,11 +23,11 @@ union _XEvent;
 class WindowTracker {
 public:
     explicit WindowTracker(const std::string& displayName);
-    ~WindowTracker();
+    ~WindowTracker() = default;
     WindowTracker(const WindowTracker&) = delete;
     WindowTracker& operator=(const WindowTracker&) = delete;
 
-    _XDisplay* Display() const { return x_; }
+    _XDisplay* Display() const { return x_.get(); }
     unsigned long Root() const;
 
     // The process whose windows are followed from now on (0: none named yet).
@@ -64,7 +65,7 @@ public:
 
 private:
     XErrorGuard errors_;
-    _XDisplay* x_ = nullptr;
+    XConnection x_;
     unsigned long pidAtom_ = 0;
     long pid_ = 0;
 };

@@ -6,6 +6,7 @@
 // one process's top-level windows followed as they come and go. On a bare server, where no
 // window manager moves windows into frames, a second connection makes the windows looked at.
 #include "WindowTracker.h"
+#include "XConnection.h"
 #include "XErrorGuard.h"
 #include "XSession.h"
 #include "XTree.h"
@@ -24,12 +25,7 @@ constexpr long FollowedPid = 4242;
 
 class XLook : public ::testing::Test {
 protected:
-    XLook() : desktop_(BareOptions()), maker_(XOpenDisplay(desktop_.DisplayName().c_str())) {}
-    ~XLook() override
-    {
-        if (maker_)
-            XCloseDisplay(maker_);
-    }
+    XLook() : desktop_(BareOptions()), maker_(desktop_.DisplayName()) {}
 
     static XSession::Options BareOptions()
     {
@@ -54,7 +50,7 @@ protected:
     }
 
     XSession desktop_;
-    Display* maker_;
+    XConnection maker_;
 };
 
 bool Has(const std::vector<unsigned long>& windows, unsigned long w)
@@ -66,8 +62,7 @@ bool Has(const std::vector<unsigned long>& windows, unsigned long w)
 
 TEST_F(XLook, TreeWalksDownToTheLevelsAskedAndUpToTheRoot)
 {
-    ASSERT_TRUE(maker_);
-    const Window root = DefaultRootWindow(maker_);
+    const Window root = DefaultRootWindow(maker_.get());
     const Window top = Make(root), inner = Make(top), deeper = Make(inner), deepest = Make(deeper);
     const Window other = Make(root);
 
@@ -111,8 +106,7 @@ int Sentinel(Display*, XErrorEvent*)
 
 TEST_F(XLook, ErrorGuardsKeepTheLastErrorNestAndPutBackTheHandlerBefore)
 {
-    ASSERT_TRUE(maker_);
-    const Window gone = Make(DefaultRootWindow(maker_));
+    const Window gone = Make(DefaultRootWindow(maker_.get()));
     XDestroyWindow(maker_, gone);
     XSync(maker_, False);
     const auto badRequest = [&] {
@@ -145,10 +139,9 @@ TEST_F(XLook, ErrorGuardsKeepTheLastErrorNestAndPutBackTheHandlerBefore)
 
 TEST_F(XLook, TrackerHearsOfTheTopLevelWindowsAndTheirOwnNoticesOnce)
 {
-    ASSERT_TRUE(maker_);
     WindowTracker tracker(desktop_.DisplayName());
     tracker.Follow(FollowedPid);
-    const Window root = DefaultRootWindow(maker_);
+    const Window root = DefaultRootWindow(maker_.get());
     const Window ours = Make(root, FollowedPid), theirs = Make(root, FollowedPid + 1), nameless = Make(root);
     const Window popup = Make(root, FollowedPid, true), inside = Make(ours, FollowedPid);
 

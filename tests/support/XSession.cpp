@@ -3,6 +3,7 @@
 // SPDX-License-Identifier: MIT
 
 #include "XSession.h"
+#include "XConnection.h"
 #include "XProperty.h"
 
 #include <X11/Xatom.h>
@@ -268,13 +269,8 @@ void XSession::StartServer()
 
 void XSession::StartWindowManager()
 {
-    Display* x = XOpenDisplay(displayName_.c_str());
-    if (!x)
-        throw std::runtime_error("cannot connect to the new server on " + displayName_);
-    struct Closer {
-        Display* x;
-        ~Closer() { XCloseDisplay(x); }
-    } closer{x};
+    const XConnection connection(displayName_);
+    Display* x = connection;
 
     if (options_.dpi != 96 && !windowManager_) {
         // Qt and the window managers take the density of fonts from the Xft.dpi resource; the
@@ -380,13 +376,8 @@ void XSession::StartAccessibilityBus()
     accessibilityBus_ = std::make_unique<Process>(o);
 
     // Up once it has named its bus on the root window, where a program on this display looks.
-    Display* x = XOpenDisplay(displayName_.c_str());
-    if (!x)
-        throw std::runtime_error("cannot connect to the server on " + displayName_);
-    struct Closer {
-        Display* x;
-        ~Closer() { XCloseDisplay(x); }
-    } closer{x};
+    const XConnection connection(displayName_);
+    Display* x = connection;
     const Atom busAtom = XInternAtom(x, "AT_SPI_BUS", False);
     const auto end = std::chrono::steady_clock::now() + 20s;
     while (!XProperty::Text(x, DefaultRootWindow(x), busAtom, XA_STRING)) {

@@ -1,0 +1,26 @@
+// SPDX-FileCopyrightText: 2026 Trocelo em vandrim developers
+//
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+#include <string>
+
+// Xlib's own names clash with Qt's and ours; this hands out its display as it is.
+struct _XDisplay;
+
+// A connection of one's own to an X server, closed when it ends.
+class XConnection {
+public:
+    // Throws std::runtime_error when the server on `displayName` does not answer.
+    explicit XConnection(const std::string& displayName);
+    ~XConnection();
+    XConnection(const XConnection&) = delete;
+    XConnection& operator=(const XConnection&) = delete;
+
+    _XDisplay* get() const { return x_; }
+    operator _XDisplay*() const { return x_; }
+
+private:
+    _XDisplay* x_;
+};
