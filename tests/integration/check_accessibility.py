@@ -19,7 +19,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from checks import check, failures  # noqa: E402
+from checks import check, finish  # noqa: E402
 from xsession import XSession, end, on_private_bus, poll  # noqa: E402
 
 on_private_bus()
@@ -170,5 +170,4 @@ with XSession() as x:
     finally:
         end(program)
 
-print(f"{len(failures)} failed" if failures else "all checks passed")
-sys.exit(1 if failures else 0)
+finish()

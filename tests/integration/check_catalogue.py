@@ -20,7 +20,7 @@ import tempfile
 import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from checks import check, failures, run  # noqa: E402
+from checks import check, finish, run  # noqa: E402
 
 build_dir, app_id = sys.argv[1:3]
 PREFIX = "/usr"
@@ -78,5 +78,4 @@ with tempfile.TemporaryDirectory(prefix="trocelo-catalogue-") as work:
             check(pixels(path) == pixels(os.path.join(theme, f"{size}x{size}/apps/trocelo.png")),
                   f"the cached {size}x{size} icon has the pixels of the installed {size}x{size} icon")
 
-print(f"{len(failures)} failed" if failures else "all checks passed")
-sys.exit(1 if failures else 0)
+finish()

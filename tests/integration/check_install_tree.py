@@ -17,7 +17,7 @@ import tempfile
 import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from checks import check, failures, run  # noqa: E402
+from checks import check, finish, run  # noqa: E402
 
 build_dir, source_dir, app_id = sys.argv[1:4]
 PREFIX = "/usr/local"
@@ -189,5 +189,4 @@ with tempfile.TemporaryDirectory(prefix="trocelo-destdir-") as destdir:
     check(bool(notes) and notes == first_note,
           f"the newest release's notes are the changelog's: {notes!r}")
 
-print(f"{len(failures)} failed" if failures else "all checks passed")
-sys.exit(1 if failures else 0)
+finish()

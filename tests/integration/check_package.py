@@ -24,7 +24,7 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xsession import XSession, end, poll  # noqa: E402
-from checks import check, failures, run  # noqa: E402
+from checks import check, failures, finish, run  # noqa: E402
 
 source_dir, version, app_id, qt_plugins = sys.argv[1:5]
 SKIPPED = 77
@@ -214,5 +214,4 @@ finally:
         print(f"note: trocelo {before} was installed before this test; it stays installed ({version})")
     run(["rm", "-rf", work])
 
-print(f"{len(failures)} failed" if failures else "all checks passed")
-sys.exit(1 if failures else 0)
+finish()

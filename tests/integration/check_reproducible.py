@@ -19,7 +19,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from checks import check, failures, run  # noqa: E402
+from checks import check, finish, run  # noqa: E402
 
 source_dir = sys.argv[1]
 jobs = sys.argv[2] if len(sys.argv) > 2 else str(min(os.cpu_count() or 2, 4))
@@ -97,5 +97,4 @@ with tempfile.TemporaryDirectory(prefix="trocelo-repro-") as work:
     check(members and not late, f"every file in the package is dated {stamp}, the changelog's time" +
           "".join("\n        " + line for line in late[:5]))
 
-print(f"{len(failures)} failed" if failures else "all checks passed")
-sys.exit(1 if failures else 0)
+finish()

@@ -22,7 +22,7 @@ import sys
 import threading
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from checks import check, failures  # noqa: E402
+from checks import check, failures, finish  # noqa: E402
 from xsession import XSession, end, on_private_bus, poll  # noqa: E402
 
 on_private_bus()
@@ -169,5 +169,4 @@ with XSession() as x:
                 print("Orca's own output:\n" + out.read())
             print("The end of Orca's debug output:\n" + "\n".join(speech.log[-400:]))
 
-print(f"{len(failures)} failed" if failures else "all checks passed")
-sys.exit(1 if failures else 0)
+finish()

@@ -5,6 +5,7 @@
 """What the package checks share: one line per check, timed from the start, and the failures
 kept for the exit code; a command run with its output captured as text."""
 import subprocess
+import sys
 import time
 
 failures = []
@@ -20,3 +21,9 @@ def check(ok, message):
 
 def run(argv, **kw):
     return subprocess.run(argv, capture_output=True, text=True, **kw)
+
+
+def finish():
+    """Says how the checks went and ends the script: exit code 1 when any failed."""
+    print(f"{len(failures)} failed" if failures else "all checks passed")
+    sys.exit(1 if failures else 0)
