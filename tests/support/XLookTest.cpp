@@ -162,7 +162,9 @@ TEST_F(XLook, TrackerHearsOfTheTopLevelWindowsAndTheirOwnNoticesOnce)
             destroyed.push_back(own);
     };
     ASSERT_TRUE(tracker.PumpUntil(WindowTracker::Now() + 10, [&] { return created.size() >= 3; }, handle));
-    EXPECT_EQ(created, (std::vector<unsigned long>{ours, theirs, nameless})) << "no popup, no window inside another";
+    EXPECT_EQ(created, (std::vector<unsigned long>{ours, theirs, nameless}));
+    EXPECT_FALSE(Has(created, popup)) << "a popup that bypasses the window manager";
+    EXPECT_FALSE(Has(created, inside)) << "a window inside another";
 
     EXPECT_TRUE(tracker.OfFollowed(ours));
     EXPECT_FALSE(tracker.OfFollowed(theirs));
@@ -188,7 +190,6 @@ TEST_F(XLook, TrackerHearsOfTheTopLevelWindowsAndTheirOwnNoticesOnce)
     EXPECT_EQ(rootMaps, std::vector<unsigned long>{ours});
     EXPECT_EQ(ownUnmaps, std::vector<unsigned long>{ours});
     EXPECT_EQ(destroyed, std::vector<unsigned long>{ours}) << "the window inside it is no top-level window";
-    (void)popup;
 
     // Waiting ends when told to stop, with what holds by then.
     EXPECT_FALSE(tracker.PumpUntil(WindowTracker::Now() + 0.05, [] { return false; }, handle));
