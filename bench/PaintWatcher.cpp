@@ -54,11 +54,8 @@ void PaintWatcher::Handle(const XEvent& e)
         lastActivity_ = now;
         return;
     }
-    switch (e.type) {
-    case CreateNotify: {
+    if (tracker_.TopLevelCreated(e)) {
         const auto& c = e.xcreatewindow;
-        if (!tracker_.TopLevelCreated(e))
-            return;
         Tracked t;
         t.info.id = c.window;
         t.info.width = c.width;
@@ -78,14 +75,13 @@ void PaintWatcher::Handle(const XEvent& e)
         windows_[c.window] = t;
         return;
     }
-    case MapNotify: {
-        // Only the window's own notice: the root's copy would count a top-level window twice.
-        if (!WindowTracker::OwnNotice(e))
-            return;
-        auto it = windows_.find(e.xmap.window);
-        if (it == windows_.end())
-            return;
-        Tracked& t = it->second;
+    // Only a window's own notices: the root's copy of a map would count a top-level window twice.
+    const auto it = windows_.find(WindowTracker::OwnNotice(e));
+    if (it == windows_.end())
+        return;
+    Tracked& t = it->second;
+    switch (e.type) {
+    case MapNotify:
         if (!t.ours)
             t.ours = tracker_.OfFollowed(t.info.id);
         if (!t.ours)
@@ -96,39 +92,23 @@ void PaintWatcher::Handle(const XEvent& e)
         }
         lastActivity_ = now;
         return;
-    }
-    case UnmapNotify: {
-        if (!WindowTracker::OwnNotice(e))
+    case UnmapNotify:
+        if (!t.ours)
             return;
-        auto it = windows_.find(e.xunmap.window);
-        if (it == windows_.end() || !it->second.ours)
-            return;
-        if (it->second.info.unmappedAt < 0 && it->second.info.mappedAt >= 0)
-            it->second.info.unmappedAt = now;
+        if (t.info.unmappedAt < 0 && t.info.mappedAt >= 0)
+            t.info.unmappedAt = now;
         lastActivity_ = now;
         return;
-    }
-    case ConfigureNotify: {
-        if (!WindowTracker::OwnNotice(e))
-            return;
-        auto it = windows_.find(e.xconfigure.window);
-        if (it == windows_.end())
-            return;
-        it->second.info.width = e.xconfigure.width;
-        it->second.info.height = e.xconfigure.height;
-        if (it->second.ours)
+    case ConfigureNotify:
+        t.info.width = e.xconfigure.width;
+        t.info.height = e.xconfigure.height;
+        if (t.ours)
             lastActivity_ = now;
         return;
-    }
-    case DestroyNotify: {
-        if (!WindowTracker::OwnNotice(e))
-            return;
+    case DestroyNotify:
         // The server frees the damage object with its window.
-        auto it = windows_.find(e.xdestroywindow.window);
-        if (it != windows_.end())
-            it->second.damage = 0;
+        t.damage = 0;
         return;
-    }
     default:
         return;
     }
