@@ -7,10 +7,12 @@
 #include "Accessibility.h"
 #include "ClassicLook.h"
 #include "ErrorBox.h"
+#include "Form.h"
 #include "Keyboard.h"
 #include "Image.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QLocale>
 #include <QImage>
 #include <QFileInfo>
@@ -135,6 +137,22 @@ void PassOnHeldMessages()
 }
 } // namespace
 
+// Ends the message loop when the main window closes.
+class TApplication::MainFormWatch : public QObject {
+public:
+    explicit MainFormWatch(TApplication& application) : application_(application) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Close && application_.mainForm_ && watched == application_.mainForm_)
+            application_.Terminate();
+        return false;
+    }
+
+private:
+    TApplication& application_;
+};
+
 TApplication::TApplication(const QString& programPath) : TComponent(nullptr)
 {
     qtProgramName = programPath.toLocal8Bit();
@@ -200,6 +218,18 @@ void TApplication::Terminate()
 {
     terminated_ = true;
     QCoreApplication::quit();
+}
+
+void TApplication::Adopt(TForm* form)
+{
+    // Told by the form's own QObject as it goes, so long as Qt (and this object) lives.
+    QObject::connect(form, &QObject::destroyed, qt_.get(), [this, form] { FormDestroyed(form); });
+    if (mainForm_)
+        return;
+    mainForm_ = form;
+    if (!mainFormWatch_)
+        mainFormWatch_ = std::make_unique<MainFormWatch>(*this);
+    form->installEventFilter(mainFormWatch_.get());
 }
 
 void TApplication::FormDestroyed(TForm* form)

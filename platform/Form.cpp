@@ -4,10 +4,9 @@
 
 #include "Form.h"
 
-#include "Application.h"
 #include "FrameExtents.h"
 #include "Keyboard.h"
-#include "LayoutReader.h"
+#include "LayoutContext.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -43,17 +42,9 @@ TForm::TForm(TComponent* owner) : QAbstractScrollArea(nullptr), TWinControl(owne
     });
 }
 
-TForm::~TForm()
-{
-    if (Application)
-        Application->FormDestroyed(this);
-}
+TForm::~TForm() = default;
 
-void TForm::ReadLayout(const TClassInfo& info)
-{
-    LayoutReader::ReadResource(*this, info);
-    AskForFrame();
-}
+void TForm::LayoutRead() { AskForFrame(); }
 
 void TForm::AskForFrame()
 {
@@ -303,12 +294,7 @@ void TForm::Update()
 
 void TForm::Close() { close(); }
 
-void TForm::closeEvent(QCloseEvent* event)
-{
-    event->accept();
-    if (Application && Application->MainForm() == this)
-        Application->Terminate();
-}
+void TForm::closeEvent(QCloseEvent* event) { event->accept(); }
 
 void TForm::showEvent(QShowEvent* event)
 {
