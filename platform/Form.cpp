@@ -4,9 +4,9 @@
 
 #include "Form.h"
 
-#include "FrameExtents.h"
 #include "Keyboard.h"
 #include "LayoutContext.h"
+#include "WindowFrame.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -36,7 +36,7 @@ TForm::TForm(TComponent* owner) : QAbstractScrollArea(nullptr), TWinControl(owne
     // The window itself never takes the focus from its controls: a click on its client area or
     // on a disabled control leaves the focus where it was.
     setFocusPolicy(Qt::NoFocus);
-    FrameExtents::Watch([](QWidget* window) {
+    WindowFrame::Watch([](QWidget* window) {
         if (auto* form = dynamic_cast<TForm*>(window))
             form->FrameTold();
     });
@@ -51,13 +51,10 @@ void TForm::AskForFrame()
     // Asked as soon as the window is what its layout makes it, so that the window manager has
     // answered by the time the window is shown.
     frameAsked_ = false;
-    if (borderStyle_ == TFormBorderStyle::bsNone || QGuiApplication::platformName() != u"xcb"_s)
+    if (borderStyle_ == TFormBorderStyle::bsNone || !WindowFrame::AskedBeforeMap())
         return;
     create();
-    if (FrameExtents::WindowManagerRunning() && FrameExtents::CanTellBeforeMap()) {
-        FrameExtents::AskBeforeMap(*this);
-        frameAsked_ = true;
-    }
+    frameAsked_ = WindowFrame::AskBeforeMap(*this);
 }
 
 QString TForm::Caption() const { return windowTitle(); }
@@ -91,11 +88,7 @@ QMargins TForm::FrameMargins() const
 {
     if (borderStyle_ == TFormBorderStyle::bsNone)
         return {};
-    if (const auto told = FrameExtents::Current(*this))
-        return *told;
-    if (QWindow* window = windowHandle())
-        return window->frameMargins();
-    return {};
+    return WindowFrame::Current(*this);
 }
 
 void TForm::Place(const std::optional<WindowPlacement::Request>& request)
@@ -125,30 +118,9 @@ void TForm::FrameTold()
 
 WindowPlacement::FrameAtShow TForm::FrameBeforeMap(QMargins& frame)
 {
-    using enum WindowPlacement::FrameAtShow;
     if (borderStyle_ == TFormBorderStyle::bsNone)
-        return None;
-    if (QGuiApplication::platformName() == u"xcb"_s) {
-        if (!FrameExtents::WindowManagerRunning())
-            return None;
-        if (!frameAsked_ && FrameExtents::CanTellBeforeMap()) {
-            FrameExtents::AskBeforeMap(*this);
-            frameAsked_ = true;
-        }
-        if (frameAsked_) {
-            frameAsked_ = false;
-            // A window manager answers within milliseconds; one that lists the request but does
-            // not answer it (fluxbox 1.3) is treated as one that cannot tell.
-            if (const auto told = FrameExtents::AnswerBeforeMap(*this, std::chrono::milliseconds(200))) {
-                frame = *told;
-                return Told;
-            }
-        }
-        return Unknown;
-    }
-    // Elsewhere the platform knows the frame as soon as the native window exists, or never.
-    frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    return frame.isNull() ? None : Told;
+        return WindowPlacement::FrameAtShow::None;
+    return WindowFrame::AtShow(*this, frameAsked_, frame);
 }
 
 bool TForm::InNormalState() const
