@@ -100,6 +100,8 @@ protected:
 
 private:
     void UpdateScrollRange();
+    // The placement (FormPlacement.cpp).
+    void WatchFrame();
     void Place(const std::optional<WindowPlacement::Request>& request);
     void FrameTold();
     void AskForFrame();
