@@ -5,7 +5,7 @@
 #pragma once
 
 #include "Component.h"
-#include "Form.h"
+#include "LayoutReader.h"
 
 #include <QString>
 #include <functional>
@@ -39,8 +39,7 @@ public:
             if (reference == form)
                 reference = nullptr;
         });
-        if (!mainForm_)
-            mainForm_ = form;
+        Adopt(form);
     }
 
     // Shows the main window in its window state and serves events until it closes.
@@ -56,15 +55,20 @@ public:
     // every letter after the first in lower case.
     static QString TitleFromPath(const QString& path);
 
+private:
+    class MainFormWatch;
+    // Keeps the form: the first one becomes the main window, whose closing ends the message loop;
+    // a form destroyed clears its reference.
+    void Adopt(TForm* form);
     void FormDestroyed(TForm* form);
 
-private:
     std::unique_ptr<QApplication> qt_;
     TForm* mainForm_ = nullptr;
     // The references CreateForm filled, with what clears each.
     std::vector<std::pair<TForm*, std::function<void()>>> references_;
     QString title_;
     bool terminated_ = false;
+    std::unique_ptr<MainFormWatch> mainFormWatch_;
 };
 
 // The one application object of the program.

@@ -4,7 +4,7 @@
 
 #include "Bevel.h"
 
-#include "LayoutReader.h"
+#include "LayoutContext.h"
 
 #include <QJsonValue>
 #include <QPainter>

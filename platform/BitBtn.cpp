@@ -6,7 +6,7 @@
 
 #include "Form.h"
 #include "Image.h"
-#include "LayoutReader.h"
+#include "LayoutContext.h"
 
 #include <QBitmap>
 #include <QImage>

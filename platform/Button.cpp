@@ -5,7 +5,7 @@
 #include "Button.h"
 
 #include "ErrorBox.h"
-#include "LayoutReader.h"
+#include "LayoutContext.h"
 
 #include <QJsonValue>
 #include <QKeySequence>

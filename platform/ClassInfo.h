@@ -4,7 +4,8 @@
 
 #pragma once
 
-#include "Control.h"
+#include "Component.h"
+#include "Events.h"
 
 #include <QString>
 #include <functional>

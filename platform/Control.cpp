@@ -5,8 +5,7 @@
 #include "Control.h"
 
 #include "ErrorBox.h"
-#include "Form.h"
-#include "LayoutReader.h"
+#include "LayoutContext.h"
 #include "Scaling.h"
 
 #include <QJsonValue>
@@ -217,7 +216,7 @@ TForm* TControl::ParentForm() const
     const TControl* control = this;
     while (control->parent_)
         control = control->parent_;
-    return dynamic_cast<TForm*>(const_cast<TControl*>(control));
+    return control->AsForm();
 }
 
 void TControl::DoMouseMove(QMouseEvent* event)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Component.h"
+#include "Events.h"
 #include "Font.h"
 
 #include <QFlags>
@@ -19,16 +20,9 @@ class TForm;
 class TWinControl;
 class LayoutContext;
 
-enum class TShift { ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32 };
-using TShiftState = QFlags<TShift>;
-Q_DECLARE_OPERATORS_FOR_FLAGS(TShiftState)
-
 // Where a control keeps itself within its parent: nowhere in particular, against the left edge at
 // the full height, or filling what the others leave.
 enum class TAlign { alNone, alLeft, alClient };
-
-using TNotifyEvent = std::function<void(TObject* sender)>;
-using TMouseMoveEvent = std::function<void(TObject* sender, TShiftState shift, int x, int y)>;
 
 // What every control has: a place on its parent, an enabled and a visible flag, a font, a tab
 // order and its events. The control's Qt widget does the work; `Left` and `Top` are measured from
@@ -81,6 +75,8 @@ public:
 
     // The window the control stands on.
     TForm* ParentForm() const;
+    // The control itself where it is a window, null otherwise.
+    virtual TForm* AsForm() const { return nullptr; }
 
     // The text the control shows as its caption; a control without one has an empty caption.
     virtual QString Caption() const { return {}; }

@@ -4,10 +4,8 @@
 
 #include "Form.h"
 
-#include "Application.h"
-#include "FrameExtents.h"
 #include "Keyboard.h"
-#include "LayoutReader.h"
+#include "LayoutContext.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -15,9 +13,7 @@
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonValue>
-#include <QScreen>
 #include <QScrollBar>
-#include <QHideEvent>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
@@ -37,156 +33,17 @@ TForm::TForm(TComponent* owner) : QAbstractScrollArea(nullptr), TWinControl(owne
     // The window itself never takes the focus from its controls: a click on its client area or
     // on a disabled control leaves the focus where it was.
     setFocusPolicy(Qt::NoFocus);
-    FrameExtents::Watch([](QWidget* window) {
-        if (auto* form = dynamic_cast<TForm*>(window))
-            form->FrameTold();
-    });
+    WatchFrame();
 }
 
-TForm::~TForm()
-{
-    if (Application)
-        Application->FormDestroyed(this);
-}
-
-void TForm::ReadLayout(const TClassInfo& info)
-{
-    LayoutReader::ReadResource(*this, info);
-    AskForFrame();
-}
-
-void TForm::AskForFrame()
-{
-    // Asked as soon as the window is what its layout makes it, so that the window manager has
-    // answered by the time the window is shown.
-    frameAsked_ = false;
-    if (borderStyle_ == TFormBorderStyle::bsNone || QGuiApplication::platformName() != u"xcb"_s)
-        return;
-    create();
-    if (FrameExtents::WindowManagerRunning() && FrameExtents::CanTellBeforeMap()) {
-        FrameExtents::AskBeforeMap(*this);
-        frameAsked_ = true;
-    }
-}
+TForm::~TForm() = default;
 
 QString TForm::Caption() const { return windowTitle(); }
 void TForm::SetCaption(const QString& caption) { setWindowTitle(caption); }
 
-// Shown, the window reports where the window system has put it, with the frame as the window
-// manager tells it now (Qt's own frame geometry may still hold the frame of another state), from
-// the primary monitor's corner as the layouts count; hidden, the bounds it will take.
-QRect TForm::OuterBounds() const
-{
-    return isVisible() ? OuterOnDesktop().translated(-placement_.Origin()) : placement_.Bounds();
-}
-QRect TForm::OuterOnDesktop() const { return geometry().marginsAdded(FrameMargins()); }
-int TForm::Left() const { return OuterBounds().x(); }
-int TForm::Top() const { return OuterBounds().y(); }
-int TForm::Width() const { return OuterBounds().width(); }
-int TForm::Height() const { return OuterBounds().height(); }
-
-void TForm::SetBounds(int left, int top, int width, int height)
-{
-    if (const auto request = placement_.SetBounds(QRect(left, top, width, height))) {
-        Place(request);
-        return;
-    }
-    // Until the window is shown its frame is unknown: the client area takes the whole size.
-    resize(placement_.Bounds().size());
-    AlignControls();
-}
-
-QMargins TForm::FrameMargins() const
-{
-    if (borderStyle_ == TFormBorderStyle::bsNone)
-        return {};
-    if (const auto told = FrameExtents::Current(*this))
-        return *told;
-    if (QWindow* window = windowHandle())
-        return window->frameMargins();
-    return {};
-}
-
-void TForm::Place(const std::optional<WindowPlacement::Request>& request)
-{
-    if (!request)
-        return;
-    const QRect client = request->Client();
-    if (request->frame.isNull()) {
-        // No frame known: the window's own top-left is the outer one, wherever the window
-        // manager then puts its frame.
-        resize(client.size());
-        move(request->outer.topLeft());
-    } else {
-        // The client area's own place: Qt would work out a frame position with the margins it
-        // last read, which may be those of another state.
-        setGeometry(client);
-    }
-}
-
-void TForm::FrameTold()
-{
-    if (borderStyle_ == TFormBorderStyle::bsNone || !isVisible())
-        return;
-    placement_.StateChanged(InNormalState());
-    Place(placement_.FrameTold(FrameMargins()));
-}
-
-WindowPlacement::FrameAtShow TForm::FrameBeforeMap(QMargins& frame)
-{
-    using enum WindowPlacement::FrameAtShow;
-    if (borderStyle_ == TFormBorderStyle::bsNone)
-        return None;
-    if (QGuiApplication::platformName() == u"xcb"_s) {
-        if (!FrameExtents::WindowManagerRunning())
-            return None;
-        if (!frameAsked_ && FrameExtents::CanTellBeforeMap()) {
-            FrameExtents::AskBeforeMap(*this);
-            frameAsked_ = true;
-        }
-        if (frameAsked_) {
-            frameAsked_ = false;
-            // A window manager answers within milliseconds; one that lists the request but does
-            // not answer it (fluxbox 1.3) is treated as one that cannot tell.
-            if (const auto told = FrameExtents::AnswerBeforeMap(*this, std::chrono::milliseconds(200))) {
-                frame = *told;
-                return Told;
-            }
-        }
-        return Unknown;
-    }
-    // Elsewhere the platform knows the frame as soon as the native window exists, or never.
-    frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    return frame.isNull() ? None : Told;
-}
-
-bool TForm::InNormalState() const
-{
-    // The widget's state and the native window's can differ for a moment while a change is on
-    // its way; the window counts as normal only when both are.
-    constexpr auto placed = Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen;
-    if (windowState() & placed)
-        return false;
-    const QWindow* window = windowHandle();
-    return !window || !(window->windowStates() & placed);
-}
-
 // Until the window is first shown, Qt has not laid out the client area inside it.
 int TForm::ClientWidth() const { return isVisible() ? viewport()->width() : width(); }
 int TForm::ClientHeight() const { return isVisible() ? viewport()->height() : height(); }
-
-void TForm::SetClientSize(int width, int height)
-{
-    // Kept until the window is shown, when the frame around it is known.
-    const QSize client(std::max(0, width), std::max(0, height));
-    if (isVisible()) {
-        resize(client);
-        return;
-    }
-    placement_.KeepClientSize(client);
-    resize(client);
-    AlignControls();
-}
 
 TWindowState TForm::WindowState() const
 {
@@ -254,32 +111,6 @@ void TForm::SetColor(const QColor& color)
 
 QWidget* TForm::ClientWidget() const { return viewport(); }
 
-void TForm::Show()
-{
-    if (!placement_.Shown()) {
-        // Placed once for this showing, before the window is mapped: where the window manager
-        // tells the frame first, the window maps maximized with exactly its outer bounds as the
-        // geometry to restore to, and the window manager gives them back by itself.
-        create();
-        QMargins frame;
-        const auto known = FrameBeforeMap(frame);
-        // The layouts' coordinates start at the primary monitor's corner, and a centred window is
-        // centred on that monitor.
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        const QRect primary = screen ? screen->geometry() : QRect();
-        Place(placement_.Showing(known, frame, windowState_ == TWindowState::wsNormal, primary,
-                                 position_ == TPosition::poScreenCenter));
-        AlignControls();
-    }
-    switch (windowState_) {
-    case TWindowState::wsMaximized: showMaximized(); break;
-    case TWindowState::wsMinimized: showMinimized(); break;
-    case TWindowState::wsNormal: show(); break;
-    }
-    raise();
-    activateWindow();
-}
-
 void TForm::Hide() { hide(); }
 
 void TForm::Update()
@@ -303,12 +134,7 @@ void TForm::Update()
 
 void TForm::Close() { close(); }
 
-void TForm::closeEvent(QCloseEvent* event)
-{
-    event->accept();
-    if (Application && Application->MainForm() == this)
-        Application->Terminate();
-}
+void TForm::closeEvent(QCloseEvent* event) { event->accept(); }
 
 void TForm::showEvent(QShowEvent* event)
 {
@@ -320,60 +146,6 @@ void TForm::showEvent(QShowEvent* event)
         activeControl_->Widget()->setFocus(Qt::ActiveWindowFocusReason);
     else
         KeyboardRules::SelectNext(*this, true, true);
-}
-
-void TForm::hideEvent(QHideEvent* event)
-{
-    QAbstractScrollArea::hideEvent(event);
-    // Hidden by the program (Hide, Close, Visible), not minimized by the window manager: the
-    // next showing places it again.
-    if (!event->spontaneous())
-        placement_.Hidden();
-}
-
-void TForm::changeEvent(QEvent* event)
-{
-    QAbstractScrollArea::changeEvent(event);
-    // Never answered with a move: the window manager restores a window to the geometry it
-    // keeps. Only a window still owed its placement takes it, once its normal frame is known:
-    // the window manager may have told that frame just before the new state.
-    if (event->type() == QEvent::WindowStateChange) {
-        FrameTold();
-        AwaitSettling();
-    }
-}
-
-void TForm::moveEvent(QMoveEvent* event)
-{
-    QAbstractScrollArea::moveEvent(event);
-    AwaitSettling();
-}
-
-void TForm::resizeEvent(QResizeEvent* event)
-{
-    QAbstractScrollArea::resizeEvent(event);
-    AwaitSettling();
-}
-
-void TForm::AwaitSettling()
-{
-    // Only while the first restore is awaited: a window manager tells a new state and the new
-    // geometry in either order, one after the other, or keeps the geometry as it is; the
-    // window is judged once its reports have stopped for a moment.
-    if (!placement_.RestoreOwed() || !isVisible())
-        return;
-    if (!settling_) {
-        settling_ = new QTimer(this);
-        settling_->setSingleShot(true);
-        settling_->setInterval(SettlingTime);
-        QObject::connect(settling_, &QTimer::timeout, this, [this] {
-            if (!isVisible())
-                return;
-            placement_.StateChanged(InNormalState());
-            Place(placement_.Settled(OuterOnDesktop()));
-        });
-    }
-    settling_->start();
 }
 
 bool TForm::viewportEvent(QEvent* event)

@@ -30,20 +30,12 @@ public:
     explicit TForm(TComponent* owner);
     ~TForm() override;
 
-    // Creates a window of class T and reads its layout (":/layouts/<class name>.json").
+    // Creates a window of class T and reads its layout (":/layouts/<class name>.json"), as the
+    // layout reader does it (LayoutReader.h).
     template <class T>
-    static T* Create(TComponent* owner)
-    {
-        auto* form = new T(owner);
-        try {
-            form->ReadLayout(T::ClassInfo());
-        } catch (...) {
-            delete form;
-            throw;
-        }
-        return form;
-    }
-    void ReadLayout(const TClassInfo& info);
+    static T* Create(TComponent* owner);
+    // The window is what its layout makes it.
+    void LayoutRead();
 
     QString Caption() const override;
     void SetCaption(const QString& caption);
@@ -84,6 +76,7 @@ public:
     // Asks the window to close; the main window's closing ends the application.
     void Close();
 
+    TForm* AsForm() const override { return const_cast<TForm*>(this); }
     QWidget* ClientWidget() const override;
     QRect AlignRect() const override { return {0, 0, ClientWidth(), ClientHeight()}; }
     void ChildBoundsChanged(TControl* child) override;
@@ -107,6 +100,8 @@ protected:
 
 private:
     void UpdateScrollRange();
+    // The placement (FormPlacement.cpp).
+    void WatchFrame();
     void Place(const std::optional<WindowPlacement::Request>& request);
     void FrameTold();
     void AskForFrame();

@@ -4,7 +4,7 @@
 
 #include "Image.h"
 
-#include "LayoutReader.h"
+#include "LayoutContext.h"
 
 #include <QFileInfo>
 #include <QImageReader>

@@ -5,7 +5,7 @@
 #include "Label.h"
 
 #include "Accessibility.h"
-#include "LayoutReader.h"
+#include "LayoutContext.h"
 
 #include <QEvent>
 #include <QFontMetrics>

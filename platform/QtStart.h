@@ -1,0 +1,19 @@
+// SPDX-FileCopyrightText: 2026 Trocelo em vandrim developers
+//
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+#include <QString>
+#include <memory>
+
+class QApplication;
+
+namespace QtStart {
+// Qt's application object, started with the program's name alone and, unless the user has named
+// a platform to Qt, the window systems to try: the program reads no command line, so none of Qt's
+// own options can reach it. An error an event handler lets escape is shown in a box and the
+// message loop goes on. Where no display opens, or the display has too few colours, the process
+// ends with exit code 1 and one line on standard error.
+std::unique_ptr<QApplication> Start(const QString& programPath);
+}
