@@ -95,21 +95,25 @@ TFont LayoutContext::Font(const QString& property, const QJsonValue& value)
 TNotifyEvent LayoutContext::NotifyHandler(const QString& property, const QJsonValue& value)
 {
     const QString name = String(property, value);
-    const auto* method = info_.FindMethod(name);
-    if (!method)
-        Fail(QStringLiteral("%1 names %2, which class %3 does not publish").arg(property, name, info_.ClassName()));
-    if (!method->notify)
+    const TClassInfo::MethodEntry& method = Published(property, name);
+    if (!method.notify)
         Fail(QStringLiteral("%1 names %2, which does not take a click").arg(property, name));
-    return method->notify(form_);
+    return method.notify(form_);
 }
 
 TMouseMoveEvent LayoutContext::MouseMoveHandler(const QString& property, const QJsonValue& value)
 {
     const QString name = String(property, value);
+    const TClassInfo::MethodEntry& method = Published(property, name);
+    if (!method.mouseMove)
+        Fail(QStringLiteral("%1 names %2, which does not take a mouse move").arg(property, name));
+    return method.mouseMove(form_);
+}
+
+const TClassInfo::MethodEntry& LayoutContext::Published(const QString& property, const QString& name)
+{
     const auto* method = info_.FindMethod(name);
     if (!method)
         Fail(QStringLiteral("%1 names %2, which class %3 does not publish").arg(property, name, info_.ClassName()));
-    if (!method->mouseMove)
-        Fail(QStringLiteral("%1 names %2, which does not take a mouse move").arg(property, name));
-    return method->mouseMove(form_);
+    return *method;
 }

@@ -4,6 +4,7 @@
 
 #pragma once
 
+#include "ClassInfo.h"
 #include "Events.h"
 #include "Font.h"
 
@@ -15,7 +16,6 @@
 #include <utility>
 
 class QJsonValue;
-class TClassInfo;
 class TForm;
 
 // What a control needs while it reads its properties: typed values, handlers looked up in the
@@ -58,6 +58,9 @@ public:
     QString activeControl_;
 
 private:
+    // The method of the form's class that `property` names; an error if the class publishes none.
+    const TClassInfo::MethodEntry& Published(const QString& property, const QString& name);
+
     QString layoutName_;
     QString object_;
     TForm& form_;
