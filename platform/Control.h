@@ -88,7 +88,11 @@ public:
     virtual bool ReadProperty(const QString& name, const QJsonValue& value, LayoutContext& context);
     // Fits the control to a new ratio of text heights (the layout reader's scaling step).
     virtual void ChangeScale(int m, int d);
-    // Called when the layout has been read and scaled.
+    // True while the control's layout is being read: its properties come one at a time, and what
+    // depends on several of them (a label's size on its caption and font) waits for Loaded.
+    bool Loading() const { return loading_; }
+    void SetLoading(bool loading) { loading_ = loading; }
+    // Called when the layout has been read and scaled, once the control is no longer loading.
     virtual void Loaded() {}
 
 protected:
@@ -108,6 +112,7 @@ private:
     bool parentFont_ = true;
     int tabOrder_ = -1;
     bool tabStop_ = false;
+    bool loading_ = false;
 };
 
 // A control that holds others: the window and the panels.

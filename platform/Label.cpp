@@ -42,10 +42,10 @@ void TLabel::SetAutoSize(bool autoSize)
 
 void TLabel::AdjustSize()
 {
-    if (!autoSize_)
+    // Measuring shapes the whole text: a label whose layout is being read is measured once, when
+    // it has its caption and its font (Loaded), and after that only when either has changed.
+    if (!autoSize_ || Loading())
         return;
-    // Measuring shapes the whole text, and a label is asked again for each property that touches
-    // its font while its layout is read: measure only when the text or the font has changed.
     const QFont& current = font();
     if (!measured_ || measuredCaption_ != caption_ || measuredFont_ != current) {
         // An empty label keeps the size of one blank, so it can still be seen and clicked.

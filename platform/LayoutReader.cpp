@@ -84,7 +84,10 @@ public:
                 context_.Fail(QStringLiteral("no control for the field %1").arg(field.name));
 
         Scale(screenPpi);
-        form_.ForEachControl([](TControl* c) { c->Loaded(); });
+        form_.ForEachControl([](TControl* c) {
+            c->SetLoading(false);
+            c->Loaded();
+        });
         form_.AlignControls();
 
         if (!context_.activeControl_.isEmpty()) {
@@ -127,6 +130,7 @@ private:
             context_.Fail(QStringLiteral("class %1 has no field for it").arg(info_.ClassName()));
 
         TControl* control = factory->second(&form_);
+        control->SetLoading(true);
         control->SetName(name);
         control->SetParent(&parent);
         if (!field->bind(form_, control))

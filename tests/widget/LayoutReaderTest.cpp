@@ -13,6 +13,8 @@
 #include "CaseName.h"
 
 #include <gtest/gtest.h>
+
+#include <QFontMetrics>
 #include <memory>
 
 namespace {
@@ -135,6 +137,39 @@ TEST(LayoutReader, BindsFieldsAndHandlersByName)
 }
 
 QByteArray Replace(QByteArray json, const char* from, const char* to) { return json.replace(from, to); }
+
+// A label is read a property at a time (its caption before its font); it ends sized to its
+// caption in the font it ends with: its own, the window's, or the window's scaled to the screen.
+struct LabelSizeCase {
+    const char* what;
+    const char* label; // Label1's properties after its bounds
+    int screenPpi;
+    int fontHeight;    // the label's font once read, in px
+};
+
+void PrintTo(const LabelSizeCase& c, std::ostream* os) { *os << c.what; }
+
+class LabelSize : public testing::TestWithParam<LabelSizeCase> {};
+
+TEST_P(LabelSize, IsItsCaptionInTheFontItEndsWith)
+{
+    const LabelSizeCase& c = GetParam();
+    const QByteArray json = Replace(Layout(96, 29, -24), R"("Caption": "Olá"})", c.label);
+    auto form = Read(json, c.screenPpi);
+    EXPECT_EQ(form->Label1->Font().Height, c.fontHeight);
+    const QFontMetrics metrics(form->Label1->font());
+    EXPECT_EQ(form->Label1->Width(), metrics.horizontalAdvance(form->Label1->Caption()));
+    EXPECT_EQ(form->Label1->Height(), metrics.height());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LabelSize,
+    testing::Values(
+        LabelSizeCase{"the window's font", R"("Caption": "Olá, mundo"})", 96, -24},
+        LabelSizeCase{"a font of its own", R"("Caption": "Olá, mundo", "ParentFont": false,
+            "Font": {"Color": "clGreen", "Height": -32, "Name": "Standout", "Style": ["fsBold"]}})", 96, -32},
+        LabelSizeCase{"the window's font scaled to a double density", R"("Caption": "Olá, mundo"})", 192, -48}),
+    [](const testing::TestParamInfo<LabelSizeCase>& info) { return CaseName(info.param.what); });
 
 // Every enumeration property takes each of its names to its own value.
 TEST(LayoutReader, ReadsEachEnumerationValueByItsName)
