@@ -11,6 +11,8 @@
 #include <QScreen>
 #include <cstdio>
 #include <cstdlib>
+#include <fontconfig/fontconfig.h>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -60,6 +62,37 @@ QByteArray Described(const QByteArray& platform)
 }
 
 PlatformChoice platformChoice;
+
+// Fontconfig's own set-up, reading its configuration files and the caches of the installed
+// fonts, is the longest single step of a Qt program's start and needs nothing of Qt: it runs on a
+// thread of its own while Qt connects to the window system, and Qt's font database, the first
+// thing the program's windows ask for, finds it done. Qt's own call to set fontconfig up then
+// returns at once; without the thread it would do the same work itself, later.
+//
+// Fontconfig reads the environment as it goes, and the environment is not safe to read while
+// another thread changes it. As Qt starts it changes the environment only to take a launcher's
+// startup notice out of it (DESKTOP_STARTUP_ID on X11, XDG_ACTIVATION_TOKEN on Wayland): given
+// one of those, fontconfig is set up by Qt, in order, as without the thread.
+class FontconfigSetUp {
+public:
+    FontconfigSetUp()
+    {
+        if (!qEnvironmentVariableIsSet("DESKTOP_STARTUP_ID") && !qEnvironmentVariableIsSet("XDG_ACTIVATION_TOKEN"))
+            thread_ = std::thread([] { FcInit(); });
+    }
+    ~FontconfigSetUp() { Finish(); }
+    FontconfigSetUp(const FontconfigSetUp&) = delete;
+    FontconfigSetUp& operator=(const FontconfigSetUp&) = delete;
+
+    void Finish()
+    {
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+private:
+    std::thread thread_;
+};
 
 QByteArray ProgramName() { return QFileInfo(QString::fromLocal8Bit(qtProgramName)).fileName().toLocal8Bit(); }
 
@@ -144,9 +177,11 @@ std::unique_ptr<QApplication> QtStart::Start(const QString& programPath)
     const bool inputMethodNamed = qEnvironmentVariableIsSet("QT_IM_MODULE");
     if (!inputMethodNamed)
         qputenv("QT_IM_MODULE", "none");
+    FontconfigSetUp fonts;
     const QtMessageHandler usual = qInstallMessageHandler(StartingMessageHandler);
     auto qt = std::make_unique<LoopApplication>(qtArgc, qtArgv);
     qInstallMessageHandler(usual);
+    fonts.Finish();
     if (!inputMethodNamed)
         qunsetenv("QT_IM_MODULE");
     // A display of fewer colours than that takes no painting: the windows would show black.
