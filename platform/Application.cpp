@@ -54,11 +54,13 @@ TApplication::TApplication(const QString& programPath) : TComponent(nullptr)
     const QImage icon = ReadStoredPicture(QStringLiteral(":/MAINICON"), "png");
     if (!icon.isNull())
         QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon)));
+    QtStart::Settle();
     Application = this;
 }
 
 TApplication::~TApplication()
 {
+    QtStart::Settle();
     // The windows go before Qt does.
     while (ComponentCount() > 0)
         delete Components(ComponentCount() - 1);

@@ -6,12 +6,15 @@
 
 #include "ErrorBox.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QFontDatabase>
 #include <QFileInfo>
 #include <QScreen>
 #include <cstdio>
 #include <cstdlib>
 #include <fontconfig/fontconfig.h>
+#include <future>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -63,36 +66,64 @@ QByteArray Described(const QByteArray& platform)
 
 PlatformChoice platformChoice;
 
-// Fontconfig's own set-up, reading its configuration files and the caches of the installed
-// fonts, is the longest single step of a Qt program's start and needs nothing of Qt: it runs on a
-// thread of its own while Qt connects to the window system, and Qt's font database, the first
-// thing the program's windows ask for, finds it done. Qt's own call to set fontconfig up then
-// returns at once; without the thread it would do the same work itself, later.
+// Before a window can show, the fonts must be found: fontconfig reads its configuration files
+// and the caches of the installed fonts, then Qt's font database lists every face fontconfig
+// has. Together they are the longest step of a Qt program's start, and neither waits for the
+// window system. They run on a thread of its own: fontconfig's set-up while Qt connects to the
+// window system, then Qt's font database (whose functions are all thread-safe) while the
+// program asks the session bus whether a screen reader is on, a few calls it can only wait for.
+// Qt's own calls to set these up then find them done; without the thread they would do the
+// same work themselves, later, one after the other.
 //
 // Fontconfig reads the environment as it goes, and the environment is not safe to read while
 // another thread changes it. As Qt starts it changes the environment only to take a launcher's
 // startup notice out of it (DESKTOP_STARTUP_ID on X11, XDG_ACTIVATION_TOKEN on Wayland): given
-// one of those, fontconfig is set up by Qt, in order, as without the thread.
-class FontconfigSetUp {
+// one of those, the fonts are set up by Qt, in order, as without the thread. The program changes
+// it again only once the thread is done (Settle).
+class FontsAhead {
 public:
-    FontconfigSetUp()
+    FontsAhead()
     {
-        if (!qEnvironmentVariableIsSet("DESKTOP_STARTUP_ID") && !qEnvironmentVariableIsSet("XDG_ACTIVATION_TOKEN"))
-            thread_ = std::thread([] { FcInit(); });
+        if (qEnvironmentVariableIsSet("DESKTOP_STARTUP_ID") || qEnvironmentVariableIsSet("XDG_ACTIVATION_TOKEN"))
+            return;
+        thread_ = std::thread([qtUp = qtUp_.get_future()]() mutable {
+            FcInit();
+            if (qtUp.get())
+                QFontDatabase::families();
+        });
     }
-    ~FontconfigSetUp() { Finish(); }
-    FontconfigSetUp(const FontconfigSetUp&) = delete;
-    FontconfigSetUp& operator=(const FontconfigSetUp&) = delete;
+    ~FontsAhead() { Finish(false); }
+    FontsAhead(const FontsAhead&) = delete;
+    FontsAhead& operator=(const FontsAhead&) = delete;
 
-    void Finish()
+    // Qt is up: its font database may be filled.
+    void QtUp()
     {
-        if (thread_.joinable())
-            thread_.join();
+        if (thread_.joinable() && !told_) {
+            told_ = true;
+            qtUp_.set_value(true);
+        }
+    }
+
+    void Finish(bool qtUp = true)
+    {
+        if (!thread_.joinable())
+            return;
+        if (!told_) {
+            told_ = true;
+            qtUp_.set_value(qtUp);
+        }
+        thread_.join();
     }
 
 private:
+    std::promise<bool> qtUp_;
+    bool told_ = false;
     std::thread thread_;
 };
+
+std::unique_ptr<FontsAhead> fontsAhead;
+bool inputMethodNamed = false;
 
 QByteArray ProgramName() { return QFileInfo(QString::fromLocal8Bit(qtProgramName)).fileName().toLocal8Bit(); }
 
@@ -172,22 +203,33 @@ std::unique_ptr<QApplication> QtStart::Start(const QString& programPath)
     }
     // The program has no text entry, and so no use for an input method: where the user has
     // named none to Qt, Qt is told "none", its own name for that, while it starts (on X11 it
-    // would load its compose plug-in); the variable is gone again once Qt has read it. An input
-    // method the user names stays theirs.
-    const bool inputMethodNamed = qEnvironmentVariableIsSet("QT_IM_MODULE");
+    // would load its compose plug-in); the variable is gone again once Qt has read it and the
+    // fonts' thread is done (Settle). An input method the user names stays theirs.
+    inputMethodNamed = qEnvironmentVariableIsSet("QT_IM_MODULE");
     if (!inputMethodNamed)
         qputenv("QT_IM_MODULE", "none");
-    FontconfigSetUp fonts;
+    fontsAhead = std::make_unique<FontsAhead>();
     const QtMessageHandler usual = qInstallMessageHandler(StartingMessageHandler);
     auto qt = std::make_unique<LoopApplication>(qtArgc, qtArgv);
     qInstallMessageHandler(usual);
-    fonts.Finish();
-    if (!inputMethodNamed)
-        qunsetenv("QT_IM_MODULE");
+    fontsAhead->QtUp();
+    // Asked by Qt at the first window anyway, and waited for then; now, while the fonts are
+    // listed.
+    QAccessible::isActive();
     // A display of fewer colours than that takes no painting: the windows would show black.
     if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && screen->depth() < MinimumDepth)
         Refuse("cannot draw on a display of " + QByteArray::number(screen->depth()) + " bits per pixel (it needs "
                + QByteArray::number(MinimumDepth) + " or more)");
     PassOnHeldMessages();
     return qt;
+}
+
+void QtStart::Settle()
+{
+    if (!fontsAhead)
+        return;
+    fontsAhead->Finish();
+    fontsAhead.reset();
+    if (!inputMethodNamed)
+        qunsetenv("QT_IM_MODULE");
 }

@@ -16,4 +16,8 @@ namespace QtStart {
 // message loop goes on. Where no display opens, or the display has too few colours, the process
 // ends with exit code 1 and one line on standard error.
 std::unique_ptr<QApplication> Start(const QString& programPath);
+// Ends what Start left running beside the program (the fonts set up ahead, on a thread) and
+// takes its own settings for Qt out of the environment again. Called once the program's own
+// start-up is done, and before Qt ends.
+void Settle();
 }
