@@ -11,7 +11,8 @@
 //   startup_probe fail-at STEP KIND      an error of KIND (EReadError, std, other) raised once STEP is done
 //   startup_probe fail-handler           João's click handler raises an error, twice; then closed
 //   startup_probe faces                  the face each of the splash's labels is drawn in, once the
-//                                        splash is made; then ends
+//                                        splash is made, and the input method the environment
+//                                        names to Qt then; then ends
 #include "platform/Application.h"
 #include "app/BusyDelay.h"
 #include "platform/ErrorBox.h"
@@ -118,6 +119,9 @@ int main(int argc, char* argv[])
                 {"Label1", SplashForm->Label1}};
             for (const auto& [name, label] : labels)
                 Say(QStringLiteral("face %1 %2").arg(QLatin1StringView(name), QFontInfo(label->font()).family()));
+            Say(QStringLiteral("input-method %1").arg(qEnvironmentVariableIsSet("QT_IM_MODULE")
+                                                          ? qEnvironmentVariable("QT_IM_MODULE")
+                                                          : QStringLiteral("unset")));
             std::_Exit(0);
         }
         if (mode == "fail-at" && name.toStdString() == failAt)

@@ -382,6 +382,9 @@ struct FacesCase {
     QString installed;  // a laid-out face the machine has, or none
     QString title;      // the face the title is drawn in
     QString small;      // the face of the other four lines
+    // A launcher's startup notice in the environment: the fonts are then set up by Qt as it
+    // starts, else beside it, on a thread of the program's own. Either way alike.
+    bool startupNotice = false;
     friend void PrintTo(const FacesCase& c, std::ostream* out) { *out << c.name; }
 };
 
@@ -397,14 +400,26 @@ TEST_P(Faces, LaidOutWhereInstalledStandInElsewhere)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("FONTCONFIG_FILE", FontconfigFile(dir, GetParam().installed));
+    env.remove("QT_IM_MODULE");
+    if (GetParam().startupNotice)
+        env.insert("DESKTOP_STARTUP_ID", "trocelo-faces-test_TIME0");
+    else
+        env.remove("DESKTOP_STARTUP_ID");
+    env.remove("XDG_ACTIVATION_TOKEN");
     const Outcome o = Start(STARTUP_PROBE, {"faces"}, env);
     EXPECT_EQ(Text(Matching(o.out, "face ")), Text({"face Label4 " + GetParam().title, "face Label5 " + GetParam().small,
                                                    "face Label6 " + GetParam().small, "face Label7 " + GetParam().small,
                                                    "face Label1 " + GetParam().small}))
         << Shown(o);
+    // What the program told Qt while it started is the user's environment again by the time the
+    // first window is made.
+    EXPECT_EQ(Text(Matching(o.out, "input-method ")), "input-method unset") << Shown(o);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Faces,
                          ::testing::Values(FacesCase{"NoneInstalled", {}, "Leckerli One", "Cantarell"},
-                                           FacesCase{"TitleFaceInstalled", "Standout", "Standout", "Cantarell"}),
+                                           FacesCase{"TitleFaceInstalled", "Standout", "Standout", "Cantarell"},
+                                           FacesCase{"NoneInstalledWithAStartupNotice", {}, "Leckerli One", "Cantarell", true},
+                                           FacesCase{"TitleFaceInstalledWithAStartupNotice", "Standout", "Standout",
+                                                     "Cantarell", true}),
                          [](const auto& info) { return std::string(info.param.name); });
