@@ -92,31 +92,30 @@ public:
                 QFontDatabase::families();
         });
     }
-    ~FontsAhead() { Finish(false); }
+    ~FontsAhead() { Finish(); }
     FontsAhead(const FontsAhead&) = delete;
     FontsAhead& operator=(const FontsAhead&) = delete;
 
     // Qt is up: its font database may be filled.
-    void QtUp()
-    {
-        if (thread_.joinable() && !told_) {
-            told_ = true;
-            qtUp_.set_value(true);
-        }
-    }
+    void QtUp() { Tell(true); }
 
-    void Finish(bool qtUp = true)
+    // Waits for the thread; one never told that Qt is up leaves the font database alone.
+    void Finish()
     {
-        if (!thread_.joinable())
-            return;
-        if (!told_) {
-            told_ = true;
-            qtUp_.set_value(qtUp);
-        }
-        thread_.join();
+        Tell(false);
+        if (thread_.joinable())
+            thread_.join();
     }
 
 private:
+    void Tell(bool qtUp)
+    {
+        if (thread_.joinable() && !told_) {
+            told_ = true;
+            qtUp_.set_value(qtUp);
+        }
+    }
+
     std::promise<bool> qtUp_;
     bool told_ = false;
     std::thread thread_;
