@@ -60,7 +60,6 @@ TApplication::TApplication(const QString& programPath) : TComponent(nullptr)
 
 TApplication::~TApplication()
 {
-    QtStart::Settle();
     // The windows go before Qt does.
     while (ComponentCount() > 0)
         delete Components(ComponentCount() - 1);

@@ -17,7 +17,7 @@ namespace QtStart {
 // ends with exit code 1 and one line on standard error.
 std::unique_ptr<QApplication> Start(const QString& programPath);
 // Ends what Start left running beside the program (the fonts set up ahead, on a thread) and
-// takes its own settings for Qt out of the environment again. Called once the program's own
-// start-up is done, and before Qt ends.
+// takes its own settings for Qt out of the environment again. Called once, when the application
+// object has been made.
 void Settle();
 }
