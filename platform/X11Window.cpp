@@ -43,14 +43,28 @@ struct Server {
     }
 };
 
+Server& TheServer()
+{
+    static Server server;
+    return server;
+}
+
+// The server's atoms if a window has already needed them on this connection, without a round trip.
+Server* Opened()
+{
+    xcb_connection_t* c = Connection();
+    Server& server = TheServer();
+    return c && server.ready && server.ewmh.connection == c ? &server : nullptr;
+}
+
 Server* Open()
 {
+    if (Server* opened = Opened())
+        return opened;
     xcb_connection_t* c = Connection();
     if (!c)
         return nullptr;
-    static Server server;
-    if (server.ready && server.ewmh.connection == c)
-        return &server;
+    Server& server = TheServer();
     server.Forget();
     xcb_intern_atom_cookie_t* cookies = xcb_ewmh_init_atoms(c, &server.ewmh);
     const xcb_intern_atom_cookie_t selection = xcb_intern_atom(c, false, 5, "WM_S0");
@@ -157,7 +171,11 @@ public:
         if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
             return false;
         const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-        Server* server = Open();
+        // Every framed window has needed the atoms before it is shown (FrameAtShow), so until then
+        // no frame can have changed. Interning them here would cost a borderless window, whose
+        // first properties the window manager sets as it maps it, a round trip before its first
+        // paint.
+        Server* server = Opened();
         if (!server || notify->atom != server->ewmh._NET_FRAME_EXTENTS)
             return false;
         for (QWidget* w : QApplication::topLevelWidgets())
