@@ -65,6 +65,11 @@ void TControl::SetParent(TWinControl* parent)
     if (parent_) {
         parent_->controls_.push_back(this);
         widget_->setParent(parent_->ClientWidget());
+        // A control read from a layout takes its bounds from the layout. Shown unsized, Qt would
+        // first size it to its content, in a font that is not yet its own: for a label, a font
+        // engine loaded for nothing.
+        if (Loading())
+            widget_->setAttribute(Qt::WA_Resized);
         widget_->show();
     }
     ApplyFont();

@@ -7,6 +7,7 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <map>
+#include <optional>
 
 std::optional<QColor> Colors::ByName(const QString& name)
 {
@@ -76,7 +77,26 @@ QFont TFont::ToQFont() const
     return font;
 }
 
+namespace {
+// The window font's height, measured on the fonts' thread (Qt's font engines are its own there):
+// the first window then loads no engine of that font only to scale its layout.
+struct Measured {
+    QFont font;
+    int height = 0;
+};
+std::optional<Measured> windowFontAhead;
+} // namespace
+
 int TextHeight(const TFont& font)
 {
-    return QFontMetrics(font.ToQFont()).height();
+    const QFont asked = font.ToQFont();
+    if (windowFontAhead && windowFontAhead->font == asked)
+        return windowFontAhead->height;
+    return QFontMetrics(asked).height();
+}
+
+void MeasureWindowFontAhead()
+{
+    const QFont font = TFont().ToQFont();
+    windowFontAhead = Measured{font, QFontMetrics(font).height()};
 }

@@ -45,3 +45,8 @@ struct TFont {
 
 // The height of the text "0" in the font, as the layouts record it.
 int TextHeight(const TFont& font);
+
+// Measures the height of a window's own font (a TFont as it comes, which most layouts keep) ahead
+// of the first window, for TextHeight to give back. Called by the fonts' thread at start, before
+// the program makes any font (QtStart::Settle waits for it), so nothing else uses fonts meanwhile.
+void MeasureWindowFontAhead();

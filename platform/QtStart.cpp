@@ -5,6 +5,7 @@
 #include "QtStart.h"
 
 #include "ErrorBox.h"
+#include "Font.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -73,7 +74,9 @@ PlatformChoice platformChoice;
 // window system, then Qt's font database (whose functions are all thread-safe) while the
 // program asks the session bus whether a screen reader is on, a few calls it can only wait for.
 // Qt's own calls to set these up then find them done; without the thread they would do the
-// same work themselves, later, one after the other.
+// same work themselves, later, one after the other. Last, the thread measures a window's own
+// font, which the first layout needs and its window does not draw. Until Settle the program
+// makes no font of its own, so the thread is alone with Qt's fonts.
 //
 // Fontconfig reads the environment as it goes, and the environment is not safe to read while
 // another thread changes it. As Qt starts it changes the environment only to take a launcher's
@@ -88,8 +91,10 @@ public:
             return;
         thread_ = std::thread([qtUp = qtUp_.get_future()]() mutable {
             FcInit();
-            if (qtUp.get())
+            if (qtUp.get()) {
                 QFontDatabase::families();
+                MeasureWindowFontAhead();
+            }
         });
     }
     ~FontsAhead() { Finish(); }

@@ -4,6 +4,7 @@
 
 #include "platform/Application.h"
 #include "platform/Exception.h"
+#include "platform/Font.h"
 #include "platform/Form.h"
 #include "platform/Label.h"
 #include "platform/LayoutReader.h"
@@ -170,6 +171,38 @@ INSTANTIATE_TEST_SUITE_P(
             "Font": {"Color": "clGreen", "Height": -32, "Name": "Standout", "Style": ["fsBold"]}})", 96, -32},
         LabelSizeCase{"the window's font scaled to a double density", R"("Caption": "Olá, mundo"})", 192, -48}),
     [](const testing::TestParamInfo<LabelSizeCase>& info) { return CaseName(info.param.what); });
+
+// The height that scales a layout is the font's own, whichever font it is: the window font's was
+// measured on the fonts' thread as the program started, every other font's is measured when asked.
+struct TextHeightCase {
+    const char* what;
+    TFont font;
+};
+
+void PrintTo(const TextHeightCase& c, std::ostream* os) { *os << c.what; }
+
+class TextHeightOf : public testing::TestWithParam<TextHeightCase> {};
+
+TEST_P(TextHeightOf, IsTheHeightOfTheFontItself)
+{
+    const TFont& font = GetParam().font;
+    EXPECT_EQ(TextHeight(font), QFontMetrics(font.ToQFont()).height());
+}
+
+TFont With(void (*change)(TFont&))
+{
+    TFont font;
+    change(font);
+    return font;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextHeightOf,
+    testing::Values(TextHeightCase{"the window font", TFont()},
+                    TextHeightCase{"the window font in bold", With([](TFont& f) { f.Bold = true; })},
+                    TextHeightCase{"the window font at 24 px", With([](TFont& f) { f.Height = -24; })},
+                    TextHeightCase{"the title face", With([](TFont& f) { f.Name = "Standout"; f.Height = -32; })}),
+    [](const testing::TestParamInfo<TextHeightCase>& info) { return CaseName(info.param.what); });
 
 // Every enumeration property takes each of its names to its own value.
 TEST(LayoutReader, ReadsEachEnumerationValueByItsName)
