@@ -6,6 +6,8 @@
 
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
 #include <map>
 #include <optional>
 
@@ -99,4 +101,12 @@ void MeasureWindowFontAhead()
 {
     const QFont font = TFont().ToQFont();
     windowFontAhead = Measured{font, QFontMetrics(font).height()};
+    // The first text Qt draws in an outline face such as this one also builds the table it blends
+    // such text with, for every thread: drawn once here, into an image of its own, that is done
+    // before the first window paints.
+    QImage image(8, 16, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.drawText(0, 12, QStringLiteral("0"));
 }
