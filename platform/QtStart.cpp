@@ -12,6 +12,7 @@
 #include <QFontDatabase>
 #include <QFileInfo>
 #include <QScreen>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <fontconfig/fontconfig.h>
@@ -19,6 +20,9 @@
 #include <thread>
 #include <utility>
 #include <vector>
+#if TROCELO_X11
+#include <X11/Xlib.h>
+#endif
 
 namespace {
 // QApplication keeps references to these for its whole life: the program's name and, unless the
@@ -78,18 +82,43 @@ PlatformChoice platformChoice;
 // font, which the first layout needs and its window does not draw. Until Settle the program
 // makes no font of its own, so the thread is alone with Qt's fonts.
 //
+// On X11 the thread first reads Xlib's database of the user's locale, which Qt needs as it
+// connects: it names the first window it makes there through Xlib. For that the locale is set
+// from the environment, as Qt sets it, and Xlib made safe for threads, as Qt makes it, both
+// before the thread starts; Qt's own calls then change nothing.
+//
 // Fontconfig reads the environment as it goes, and the environment is not safe to read while
 // another thread changes it. As Qt starts it changes the environment only to take a launcher's
 // startup notice out of it (DESKTOP_STARTUP_ID on X11, XDG_ACTIVATION_TOKEN on Wayland): given
 // one of those, the fonts are set up by Qt, in order, as without the thread. The program changes
 // it again only once the thread is done (Settle).
+// Both nothing without X11.
+void ReadyXlib()
+{
+#if TROCELO_X11
+    std::setlocale(LC_ALL, "");
+    XInitThreads();
+#endif
+}
+
+void ReadXlibLocale()
+{
+#if TROCELO_X11
+    XSupportsLocale();
+#endif
+}
+
 class FontsAhead {
 public:
-    FontsAhead()
+    explicit FontsAhead(bool x11)
     {
         if (qEnvironmentVariableIsSet("DESKTOP_STARTUP_ID") || qEnvironmentVariableIsSet("XDG_ACTIVATION_TOKEN"))
             return;
-        thread_ = std::thread([qtUp = qtUp_.get_future()]() mutable {
+        if (x11)
+            ReadyXlib();
+        thread_ = std::thread([x11, qtUp = qtUp_.get_future()]() mutable {
+            if (x11)
+                ReadXlibLocale();
             FcInit();
             if (qtUp.get()) {
                 QFontDatabase::families();
@@ -212,7 +241,7 @@ std::unique_ptr<QApplication> QtStart::Start(const QString& programPath)
     inputMethodNamed = qEnvironmentVariableIsSet("QT_IM_MODULE");
     if (!inputMethodNamed)
         qputenv("QT_IM_MODULE", "none");
-    fontsAhead = std::make_unique<FontsAhead>();
+    fontsAhead = std::make_unique<FontsAhead>(platformChoice.platforms.startsWith("xcb") && !qgetenv("DISPLAY").isEmpty());
     const QtMessageHandler usual = qInstallMessageHandler(StartingMessageHandler);
     auto qt = std::make_unique<LoopApplication>(qtArgc, qtArgv);
     qInstallMessageHandler(usual);
