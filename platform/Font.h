@@ -47,6 +47,7 @@ struct TFont {
 int TextHeight(const TFont& font);
 
 // Measures the height of a window's own font (a TFont as it comes, which most layouts keep) ahead
-// of the first window, for TextHeight to give back. Called by the fonts' thread at start, before
-// the program makes any font (QtStart::Settle waits for it), so nothing else uses fonts meanwhile.
+// of the first window, for TextHeight to give back, and draws it once off the screen so that Qt's
+// table for blending such text is made. Called by the fonts' thread at start, before the program
+// makes any font (QtStart::Settle waits for it), so nothing else uses fonts meanwhile.
 void MeasureWindowFontAhead();

@@ -71,28 +71,8 @@ QByteArray Described(const QByteArray& platform)
 
 PlatformChoice platformChoice;
 
-// Before a window can show, the fonts must be found: fontconfig reads its configuration files
-// and the caches of the installed fonts, then Qt's font database lists every face fontconfig
-// has. Together they are the longest step of a Qt program's start, and neither waits for the
-// window system. They run on a thread of its own: fontconfig's set-up while Qt connects to the
-// window system, then Qt's font database (whose functions are all thread-safe) while the
-// program asks the session bus whether a screen reader is on, a few calls it can only wait for.
-// Qt's own calls to set these up then find them done; without the thread they would do the
-// same work themselves, later, one after the other. Last, the thread measures a window's own
-// font, which the first layout needs and its window does not draw. Until Settle the program
-// makes no font of its own, so the thread is alone with Qt's fonts.
-//
-// On X11 the thread first reads Xlib's database of the user's locale, which Qt needs as it
-// connects: it names the first window it makes there through Xlib. For that the locale is set
-// from the environment, as Qt sets it, and Xlib made safe for threads, as Qt makes it, both
-// before the thread starts; Qt's own calls then change nothing.
-//
-// Fontconfig reads the environment as it goes, and the environment is not safe to read while
-// another thread changes it. As Qt starts it changes the environment only to take a launcher's
-// startup notice out of it (DESKTOP_STARTUP_ID on X11, XDG_ACTIVATION_TOKEN on Wayland): given
-// one of those, the fonts are set up by Qt, in order, as without the thread. The program changes
-// it again only once the thread is done (Settle).
-// Both nothing without X11.
+// Xlib made safe for threads in the user's locale, as Qt's X11 platform and QCoreApplication make
+// it, and the database of that locale read; both nothing without X11.
 void ReadyXlib()
 {
 #if TROCELO_X11
@@ -108,6 +88,28 @@ void ReadXlibLocale()
 #endif
 }
 
+// Before a window can show, the fonts must be found: fontconfig reads its configuration files
+// and the caches of the installed fonts, then Qt's font database lists every face fontconfig
+// has. Together they are the longest step of a Qt program's start, and neither waits for the
+// window system. They run on a thread of its own: fontconfig's set-up while Qt connects to the
+// window system, then Qt's font database (whose functions are all thread-safe) while the
+// program asks the session bus whether a screen reader is on, a few calls it can only wait for.
+// Qt's own calls to set these up then find them done; without the thread they would do the
+// same work themselves, later, one after the other. Last, the thread measures a window's own
+// font, which the first layout needs and its window does not draw, and draws it once off the
+// screen (MeasureWindowFontAhead). Until Settle the program
+// makes no font of its own, so the thread is alone with Qt's fonts.
+//
+// On X11 the thread first reads Xlib's database of the user's locale, which Qt needs as it
+// connects: it names the first window it makes there through Xlib. For that the locale is set
+// from the environment, as Qt sets it, and Xlib made safe for threads, as Qt makes it, both
+// before the thread starts; Qt's own calls then change nothing.
+//
+// Fontconfig reads the environment as it goes, and the environment is not safe to read while
+// another thread changes it. As Qt starts it changes the environment only to take a launcher's
+// startup notice out of it (DESKTOP_STARTUP_ID on X11, XDG_ACTIVATION_TOKEN on Wayland): given
+// one of those, the fonts are set up by Qt, in order, as without the thread. The program changes
+// it again only once the thread is done (Settle).
 class FontsAhead {
 public:
     explicit FontsAhead(bool x11)
