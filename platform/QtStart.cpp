@@ -6,6 +6,7 @@
 
 #include "ErrorBox.h"
 #include "Font.h"
+#include "SideThread.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -17,7 +18,6 @@
 #include <cstdlib>
 #include <fontconfig/fontconfig.h>
 #include <future>
-#include <thread>
 #include <utility>
 #include <vector>
 #if TROCELO_X11
@@ -98,7 +98,9 @@ void ReadXlibLocale()
 // same work themselves, later, one after the other. Last, the thread measures a window's own
 // font, which the first layout needs and its window does not draw, and draws it once off the
 // screen (MeasureWindowFontAhead). Until Settle the program
-// makes no font of its own, so the thread is alone with Qt's fonts.
+// makes no font of its own, so the thread is alone with Qt's fonts. It starts on another CPU than
+// the main thread's (SideThread), so that the two run side by side from the start; where no
+// thread can be made, Qt sets the fonts up itself.
 //
 // On X11 the thread first reads Xlib's database of the user's locale, which Qt needs as it
 // connects: it names the first window it makes there through Xlib. For that the locale is set
@@ -118,7 +120,7 @@ public:
             return;
         if (x11)
             ReadyXlib();
-        thread_ = std::thread([x11, qtUp = qtUp_.get_future()]() mutable {
+        thread_.Start([x11, qtUp = qtUp_.get_future()]() mutable {
             if (x11)
                 ReadXlibLocale();
             FcInit();
@@ -139,14 +141,13 @@ public:
     void Finish()
     {
         Tell(false);
-        if (thread_.joinable())
-            thread_.join();
+        thread_.Join();
     }
 
 private:
     void Tell(bool qtUp)
     {
-        if (thread_.joinable() && !told_) {
+        if (thread_.Running() && !told_) {
             told_ = true;
             qtUp_.set_value(qtUp);
         }
@@ -154,7 +155,7 @@ private:
 
     std::promise<bool> qtUp_;
     bool told_ = false;
-    std::thread thread_;
+    SideThread thread_;
 };
 
 std::unique_ptr<FontsAhead> fontsAhead;
