@@ -6,10 +6,11 @@
 // JSON) side by side as one table: trocelo, the bare-Qt baseline of the same run, their ratio and
 // the goal for it. Medians throughout.
 //
-//   bench_table [--inprocess FILE] [--startup FILE] [--startup-desktop-fonts FILE] [--check]
+//   bench_table [--inprocess FILE] [--startup FILE] [--first-paint FILE]... [--check]
 //
-// --startup-desktop-fonts: a second start-up run (bench_startup --start-up-only) on a machine
-// with more fonts, for a second exec -> splash painted row.
+// --first-paint: a run of start-up alone (bench_startup --start-up-only), one exec -> splash
+// painted row for each, in the order given; with any, the --startup run gives no such row of its
+// own, only the hand-over, memory and idle rows.
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
@@ -174,20 +175,22 @@ QString FirstPaintMeasure(const QJsonObject& root)
                      : QStringLiteral("Start-up: exec -> splash painted, %1 faces (ms)").arg(faces);
 }
 
-// The second machine: only its first-paint row.
-void AddStartupDesktopFonts(const QJsonObject& root, std::vector<Row>& rows)
+// A run of start-up alone (bench_startup --start-up-only): its first-paint row.
+void AddFirstPaint(const QJsonObject& root, const QString& file, std::vector<Row>& rows)
 {
     const QJsonObject programs = root.value("programs").toObject();
     const QJsonObject trocelo = programs.value("trocelo").toObject();
     const QJsonObject bare = programs.value("bare").toObject();
     for (const auto& [name, program] : {std::pair{"trocelo", trocelo}, std::pair{"bare", bare}})
         if (std::isnan(Median(Samples(program, "exec_to_first_paint_ms"))))
-            problems << QStringLiteral("start-up with a desktop's fonts, %1: no exec_to_first_paint_ms").arg(name);
+            problems << QStringLiteral("start-up in %1, %2: no exec_to_first_paint_ms").arg(file, name);
     rows.push_back(RatioRow(FirstPaintMeasure(root), Median(Samples(trocelo, "exec_to_first_paint_ms")),
                             Median(Samples(bare, "exec_to_first_paint_ms")), FirstPaintGoal, 1));
 }
 
-void AddStartup(const QJsonObject& root, std::vector<Row>& rows)
+// The whole start-up with the story window idle; its first-paint row only where no run of
+// start-up alone gives that row.
+void AddStartup(const QJsonObject& root, bool firstPaintRow, std::vector<Row>& rows)
 {
     const QJsonObject programs = root.value("programs").toObject();
     const QJsonObject trocelo = programs.value("trocelo").toObject();
@@ -201,8 +204,9 @@ void AddStartup(const QJsonObject& root, std::vector<Row>& rows)
                 if (std::isnan(Median(Samples(program, key))))
                     problems << QStringLiteral("start-up, %1: no %2").arg(name, key);
 
-    rows.push_back(RatioRow(FirstPaintMeasure(root), Median(Samples(trocelo, "exec_to_first_paint_ms")), bareFirst,
-                            FirstPaintGoal, 1));
+    if (firstPaintRow)
+        rows.push_back(RatioRow(FirstPaintMeasure(root), Median(Samples(trocelo, "exec_to_first_paint_ms")), bareFirst,
+                                FirstPaintGoal, 1));
     rows.push_back(RatioRow("Start-up: splash unmapped -> story painted (ms)",
                             Median(Samples(trocelo, "unmap_to_story_paint_ms")), bareFirst, 0.5, 1));
     rows.push_back({"Start-up: splash on screen, busy wait (ms)", Number(Median(Samples(trocelo, "splash_shown_ms")), 0),
@@ -256,21 +260,22 @@ void Print(const std::vector<Row>& rows)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QString inprocess, startup, startupDesktopFonts;
+    QString inprocess, startup;
+    QStringList firstPaints;
     bool check = false;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == "--inprocess" && i + 1 < args.size()) inprocess = args[++i];
         else if (args[i] == "--startup" && i + 1 < args.size()) startup = args[++i];
-        else if (args[i] == "--startup-desktop-fonts" && i + 1 < args.size()) startupDesktopFonts = args[++i];
+        else if (args[i] == "--first-paint" && i + 1 < args.size()) firstPaints << args[++i];
         else if (args[i] == "--check") check = true;
         else {
-            std::fprintf(stderr, "usage: bench_table [--inprocess FILE] [--startup FILE] [--startup-desktop-fonts FILE] [--check]\n");
+            std::fprintf(stderr, "usage: bench_table [--inprocess FILE] [--startup FILE] [--first-paint FILE]... [--check]\n");
             return 2;
         }
     }
     std::vector<Row> rows;
-    QString runs;
+    QStringList runs;
     if (!inprocess.isEmpty()) {
         const auto root = ReadJson(inprocess);
         if (!root)
@@ -280,28 +285,31 @@ int main(int argc, char** argv)
         int repetitions = 0;
         for (const QJsonValue& v : reps)
             repetitions = std::max(repetitions, v.toObject().value("repetitions").toInt());
-        runs += QStringLiteral("in-process: median of %1 repetitions, CPU time per iteration; ").arg(repetitions);
+        runs << QStringLiteral("in-process: median of %1 repetitions, CPU time per iteration").arg(repetitions);
     }
+    // The first-paint rows first among the start-up rows, in the order given.
+    std::vector<Row> firstPaintRows;
+    for (const QString& file : firstPaints) {
+        const auto root = ReadJson(file);
+        if (!root)
+            return 1;
+        AddFirstPaint(*root, file, firstPaintRows);
+        runs << QStringLiteral("start-up alone, %1 faces: median of %2 runs of each program, alternately")
+                    .arg(root->value("faces").toInt(-1))
+                    .arg(root->value("runs").toInt());
+    }
+    rows.insert(rows.end(), firstPaintRows.begin(), firstPaintRows.end());
     if (!startup.isEmpty()) {
         const auto root = ReadJson(startup);
         if (!root)
             return 1;
-        AddStartup(*root, rows);
-        runs += QStringLiteral("start-up: median of %1 runs of each program, alternately").arg(root->value("runs").toInt());
-    }
-    if (!startupDesktopFonts.isEmpty()) {
-        const auto root = ReadJson(startupDesktopFonts);
-        if (!root)
-            return 1;
-        // Beside the first start-up row.
-        std::vector<Row> second;
-        AddStartupDesktopFonts(*root, second);
-        const auto first = std::find_if(rows.begin(), rows.end(), [](const Row& r) { return r.measure.startsWith("Start-up: exec"); });
-        rows.insert(first == rows.end() ? rows.end() : first + 1, second.begin(), second.end());
+        AddStartup(*root, firstPaints.isEmpty(), rows);
+        runs << QStringLiteral("start-up with the story window idle: median of %1 runs of each program, alternately")
+                    .arg(root->value("runs").toInt());
     }
     out << "Trocelo benchmarks, " << QDateTime::currentDateTime().toString(Qt::ISODate) << ", "
         << QThread::idealThreadCount() << " CPUs, " << QSysInfo::prettyProductName() << "\n"
-        << runs << "\n\n";
+        << runs.join('\n') << "\n\n";
     Print(rows);
     out.flush();
     if (check && !problems.isEmpty()) {

@@ -10,9 +10,10 @@
 // and the CPU time used while the last window idles. Writes every sample as JSON.
 //
 //   bench_startup --trocelo PATH --baseline PATH [--runs 11] [--warmup 1] [--idle-ms 5000]
-//                 [--out FILE] [--logs DIR] [--wm openbox|xfwm4|fluxbox|none]
+//                 [--rest-ms 1000] [--out FILE] [--logs DIR] [--wm openbox|xfwm4|fluxbox|none]
 //                 [--fontconfig FILE] [--faces N] [--start-up-only]
 //
+// --rest-ms is how long the desktop rests before each program starts, the one before it ended.
 // --fontconfig names the fontconfig file the programs read (FONTCONFIG_FILE), so that one run
 // can see the machine with fewer fonts than it has, and --faces says how many faces the programs
 // then see, for the table; --start-up-only runs trocelo and the bare
@@ -20,6 +21,7 @@
 #include "PaintWatcher.h"
 #include "XSession.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -27,6 +29,7 @@
 #include <fstream>
 #include <iostream>
 #include <numeric>
+#include <poll.h>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -41,6 +44,7 @@ struct Options {
     int runs = 11;
     int warmup = 1;
     int idleMs = 5000;
+    int restMs = 1000;
     std::string out;
     std::string logs = "/tmp";
     WindowManager windowManager = DefaultWindowManager();
@@ -69,6 +73,13 @@ struct Sample {
 };
 
 double Ms(double seconds) { return seconds * 1000.0; }
+
+// Whether the process behind an exit descriptor (Process::ExitFd) has ended.
+bool Ended(int exitFd)
+{
+    pollfd fd{exitFd, POLLIN, 0};
+    return exitFd >= 0 && poll(&fd, 1, 0) > 0;
+}
 
 double CpuSeconds(pid_t pid)
 {
@@ -123,9 +134,13 @@ Sample RunOnce(PaintWatcher& watcher, const XSession& desktop, const Program& pr
 
     if (sample.failure.empty()) {
         // Idle from when the window has settled (mapped, maximized, painted): nothing has
-        // happened to it for 300 ms.
-        watcher.PumpUntil(PaintWatcher::Now() + 5, [&] { return PaintWatcher::Now() - watcher.LastActivity() >= 0.3; },
-                          exited);
+        // happened to it for 300 ms. The watcher wakes for X events only, so it is woken again
+        // each time the 300 ms would be up; a quiet window would otherwise be waited for to the
+        // end of the 5 s.
+        const auto quiet = [&] { return PaintWatcher::Now() - watcher.LastActivity() >= 0.3; };
+        const double settleBy = PaintWatcher::Now() + 5;
+        while (!quiet() && PaintWatcher::Now() < settleBy && !Ended(exited))
+            watcher.PumpUntil(std::min(settleBy, watcher.LastActivity() + 0.3), quiet, exited);
         auto paints = [&] {
             int n = 0;
             for (const auto* w : mapped())
@@ -211,6 +226,7 @@ Options Parse(int argc, char** argv)
         else if (a == "--runs") o.runs = std::stoi(value());
         else if (a == "--warmup") o.warmup = std::stoi(value());
         else if (a == "--idle-ms") o.idleMs = std::stoi(value());
+        else if (a == "--rest-ms") o.restMs = std::stoi(value());
         else if (a == "--out") o.out = value();
         else if (a == "--logs") o.logs = value();
         else if (a == "--fontconfig") o.fontconfig = value();
@@ -227,9 +243,9 @@ Options Parse(int argc, char** argv)
     }
     if (o.trocelo.empty() || o.baseline.empty())
         throw std::runtime_error("usage: bench_startup --trocelo PATH --baseline PATH [--runs N] [--warmup N] "
-                                 "[--idle-ms MS] [--out FILE] [--logs DIR] [--wm NAME] [--fontconfig FILE] [--faces N] [--start-up-only]");
-    if (o.runs < 1 || o.warmup < 0 || o.idleMs < 0)
-        throw std::runtime_error("--runs must be at least 1, --warmup and --idle-ms not negative");
+                                 "[--idle-ms MS] [--rest-ms MS] [--out FILE] [--logs DIR] [--wm NAME] [--fontconfig FILE] [--faces N] [--start-up-only]");
+    if (o.runs < 1 || o.warmup < 0 || o.idleMs < 0 || o.restMs < 0)
+        throw std::runtime_error("--runs must be at least 1, --warmup, --idle-ms and --rest-ms not negative");
     return o;
 }
 
@@ -262,6 +278,9 @@ int main(int argc, char** argv)
         for (int round = 0; round < options.warmup + options.runs; ++round) {
             for (size_t p = 0; p < programs.size(); ++p) {
                 const std::string log = options.logs + "/startup-" + programs[p].name + ".log";
+                // Each program starts on a desktop at rest, as a user starts it: the one before
+                // has ended, and the desktop has had time to take its windows down.
+                watcher.PumpUntil(PaintWatcher::Now() + options.restMs / 1000.0, [] { return false; });
                 Sample s = RunOnce(watcher, desktop, programs[p], options, log);
                 std::fprintf(stderr, "  %-14s %s first paint %7.1f ms", programs[p].name.c_str(),
                              round < options.warmup ? "warm-up " : "", s.firstPaintMs);
