@@ -29,7 +29,6 @@
 #include <fstream>
 #include <iostream>
 #include <numeric>
-#include <poll.h>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -73,13 +72,6 @@ struct Sample {
 };
 
 double Ms(double seconds) { return seconds * 1000.0; }
-
-// Whether the process behind an exit descriptor (Process::ExitFd) has ended.
-bool Ended(int exitFd)
-{
-    pollfd fd{exitFd, POLLIN, 0};
-    return exitFd >= 0 && poll(&fd, 1, 0) > 0;
-}
 
 double CpuSeconds(pid_t pid)
 {
@@ -139,7 +131,7 @@ Sample RunOnce(PaintWatcher& watcher, const XSession& desktop, const Program& pr
         // end of the 5 s.
         const auto quiet = [&] { return PaintWatcher::Now() - watcher.LastActivity() >= 0.3; };
         const double settleBy = PaintWatcher::Now() + 5;
-        while (!quiet() && PaintWatcher::Now() < settleBy && !Ended(exited))
+        while (!quiet() && PaintWatcher::Now() < settleBy && process->Running())
             watcher.PumpUntil(std::min(settleBy, watcher.LastActivity() + 0.3), quiet, exited);
         auto paints = [&] {
             int n = 0;

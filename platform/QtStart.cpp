@@ -97,10 +97,10 @@ void ReadXlibLocale()
 // Qt's own calls to set these up then find them done; without the thread they would do the
 // same work themselves, later, one after the other. Last, the thread measures a window's own
 // font, which the first layout needs and its window does not draw, and draws it once off the
-// screen (MeasureWindowFontAhead). Until Settle the program
-// makes no font of its own, so the thread is alone with Qt's fonts. It starts on another CPU than
-// the main thread's (SideThread), so that the two run side by side from the start; where no
-// thread can be made, Qt sets the fonts up itself.
+// screen (MeasureWindowFontAhead). Until Settle the program makes no font of its own, so the
+// thread is alone with Qt's fonts. It starts on another CPU than the main thread's (SideThread),
+// so that the two run side by side from the start; where no thread can be made, Qt sets the
+// fonts up itself.
 //
 // On X11 the thread first reads Xlib's database of the user's locale, which Qt needs as it
 // connects: it names the first window it makes there through Xlib. For that the locale is set

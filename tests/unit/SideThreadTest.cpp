@@ -21,12 +21,23 @@ std::vector<int> CpusOf(const cpu_set_t& set)
     return cpus;
 }
 
-std::vector<int> AllowedCpus()
+// The CPUs a thread of this process can be given, whatever CPUs the thread asking was left with:
+// a thread of its own asks for every CPU and reads back those the system grants.
+std::vector<int> UsableCpus()
 {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    sched_getaffinity(0, sizeof set, &set);
-    return CpusOf(set);
+    std::vector<int> cpus;
+    std::thread probe([&cpus] {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+            CPU_SET(cpu, &set);
+        pthread_setaffinity_np(pthread_self(), sizeof set, &set);
+        CPU_ZERO(&set);
+        pthread_getaffinity_np(pthread_self(), sizeof set, &set);
+        cpus = CpusOf(set);
+    });
+    probe.join();
+    return cpus;
 }
 
 // Runs `check` on a thread of its own that may run on `cpus` only, so that the test's own
@@ -74,7 +85,9 @@ Started StartOne()
 // on both, as its maker.
 TEST(SideThread, StartsOnTheOtherCpuThenMayRunOnItsMakersCpus)
 {
-    const std::vector<int> allowed = AllowedCpus();
+    // Not the test thread's own CPUs: a thread that left its maker with fewer would not skip
+    // this test on a machine of two.
+    const std::vector<int> allowed = UsableCpus();
     if (allowed.size() < 2)
         GTEST_SKIP() << "this machine lets the test use one CPU";
     const std::vector<int> two{allowed[0], allowed[1]};
@@ -93,7 +106,7 @@ TEST(SideThread, StartsOnTheOtherCpuThenMayRunOnItsMakersCpus)
 // A maker that may run on one CPU only gets an ordinary thread there.
 TEST(SideThread, WithOneCpuStartsAnOrdinaryThreadThere)
 {
-    const int cpu = AllowedCpus().at(0);
+    const int cpu = UsableCpus().at(0);
     OnCpus({cpu}, [&] {
         const Started s = StartOne();
         EXPECT_TRUE(s.worked);
