@@ -7,18 +7,44 @@
 #include "Keyboard.h"
 #include "LayoutContext.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonValue>
+#include <QLabel>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+// The texts of a window's labels and buttons, drawn once into a scratch image of a window's
+// opaque format (nothing of the window itself is painted). Qt keeps each glyph it renders with
+// the font's engine, so the window's first paint then finds them all ready: rendering them is
+// most of that paint's work.
+void RenderGlyphsAhead(const QWidget& window)
+{
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    QPainter painter(&scratch);
+    const auto draw = [&painter](const QWidget* widget, const QString& text) {
+        if (!widget->isVisible() || text.isEmpty())
+            return;
+        painter.setFont(widget->font());
+        painter.drawText(QPointF(), text);
+    };
+    for (const QLabel* label : window.findChildren<QLabel*>())
+        draw(label, label->text());
+    for (const QAbstractButton* button : window.findChildren<QAbstractButton*>())
+        draw(button, button->text());
+}
+} // namespace
 
 TForm::TForm(TComponent* owner) : QAbstractScrollArea(nullptr), TWinControl(owner, this)
 {
@@ -121,6 +147,10 @@ void TForm::Update()
     // handling its own events but no user input. The wait sleeps until the window system says
     // something; the ticking timer only keeps it to its bound.
     QWindow* window = windowHandle();
+    // The glyphs are rendered while the window system maps the window, which takes it a few
+    // milliseconds.
+    if (window && !window->isExposed())
+        RenderGlyphsAhead(*this);
     const QDeadlineTimer bound(5000);
     QTimer tick;
     tick.start(50);
