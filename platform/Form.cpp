@@ -24,12 +24,11 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-// The texts of a window's labels and buttons, drawn once into a scratch image of a window's
+// The texts of the window's labels and buttons, drawn once into a scratch image of a window's
 // opaque format (nothing of the window itself is painted). Qt keeps each glyph it renders with
 // the font's engine, so the window's first paint then finds them all ready: rendering them is
 // most of that paint's work.
-void RenderGlyphsAhead(const QWidget& window)
+void TForm::RenderGlyphsAhead() const
 {
     QImage scratch(1, 1, QImage::Format_RGB32);
     QPainter painter(&scratch);
@@ -39,12 +38,11 @@ void RenderGlyphsAhead(const QWidget& window)
         painter.setFont(widget->font());
         painter.drawText(QPointF(), text);
     };
-    for (const QLabel* label : window.findChildren<QLabel*>())
+    for (const QLabel* label : findChildren<QLabel*>())
         draw(label, label->text());
-    for (const QAbstractButton* button : window.findChildren<QAbstractButton*>())
+    for (const QAbstractButton* button : findChildren<QAbstractButton*>())
         draw(button, button->text());
 }
-} // namespace
 
 TForm::TForm(TComponent* owner) : QAbstractScrollArea(nullptr), TWinControl(owner, this)
 {
@@ -147,10 +145,6 @@ void TForm::Update()
     // handling its own events but no user input. The wait sleeps until the window system says
     // something; the ticking timer only keeps it to its bound.
     QWindow* window = windowHandle();
-    // The glyphs are rendered while the window system maps the window, which takes it a few
-    // milliseconds.
-    if (window && !window->isExposed())
-        RenderGlyphsAhead(*this);
     const QDeadlineTimer bound(5000);
     QTimer tick;
     tick.start(50);

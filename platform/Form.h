@@ -100,6 +100,7 @@ protected:
 
 private:
     void UpdateScrollRange();
+    void RenderGlyphsAhead() const;
     // The placement (FormPlacement.cpp).
     void WatchFrame();
     void Place(const std::optional<WindowPlacement::Request>& request);

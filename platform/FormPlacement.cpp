@@ -148,6 +148,10 @@ void TForm::Show()
     }
     raise();
     activateWindow();
+    // While the window system maps the window, which takes it a few milliseconds, its first
+    // paint is prepared.
+    if (const QWindow* window = windowHandle(); window && !window->isExposed())
+        RenderGlyphsAhead();
 }
 
 void TForm::hideEvent(QHideEvent* event)
