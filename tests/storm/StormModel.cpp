@@ -5,6 +5,7 @@
 #include "StormModel.h"
 
 #include "forms/StoryRules.h"
+#include "ActiveWindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -100,7 +101,8 @@ void Storm::OpenWindow()
     form_->Show();
     if (!QTest::qWaitForWindowExposed(form_.get()))
         std::fprintf(stderr, "storm: the story window was never exposed\n");
-    QApplication::setActiveWindow(form_.get());
+    if (!MakeActive(form_.get()))
+        std::fprintf(stderr, "storm: the story window never became active\n");
     Settle();
     window_ = form_->windowHandle();
     observer_ = std::make_unique<Observer>(*form_);

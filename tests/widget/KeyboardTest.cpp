@@ -6,6 +6,7 @@
 
 #include "forms/StoryRules.h"
 #include "CaseName.h"
+#include "ActiveWindow.h"
 
 #include <QScrollBar>
 #include <QTimer>
@@ -218,7 +219,7 @@ TEST_P(MainWindowClose, EndsTheMessageLoop)
         {
             Application->CreateForm(FormTrocelo);
             QTimer::singleShot(0, [how] {
-                QApplication::setActiveWindow(FormTrocelo);
+                MakeActive(FormTrocelo);
                 if (how == "BitBtn1")
                     QTest::mouseClick(FormTrocelo->BitBtn1->Widget(), Qt::LeftButton);
                 else if (how == "F")

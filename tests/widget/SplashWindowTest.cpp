@@ -5,6 +5,7 @@
 #include "platform/Application.h"
 #include "platform/Image.h"
 #include "forms/UnitSplash.h"
+#include "ActiveWindow.h"
 
 #include <QApplication>
 #include <QFontInfo>
@@ -77,7 +78,7 @@ TEST_F(SplashWindowTest, TheWindowIsBorderlessCentredAndMadeAt96Dpi)
     EXPECT_EQ(form->Top(), (screen.height() - 188) / 2);
     EXPECT_EQ(form->Width(), 484);
     EXPECT_EQ(form->Height(), 188);
-    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(MakeActive(form.get()));
     EXPECT_TRUE(QTest::qWaitFor([&] { return form->Panel->Focused(); }, 2000));
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "forms/UnitTrocelo.h"
+#include "ActiveWindow.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@ protected:
         form.reset(TForm::Create<TFormTrocelo>(Application));
         form->Show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        QApplication::setActiveWindow(form.get());
+        ASSERT_TRUE(MakeActive(form.get()));
     }
 
     // Moves the pointer over a control, as the mouse would: one motion event at its centre.
