@@ -98,9 +98,12 @@ private:
     }
 };
 
-// What a message line says to assistive technology: a notification that is never drawn, whose
-// name is the line's text. The line itself stays a label that reads its text: a notification is
-// spoken when it shows, and the line shows with its window, empty.
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+// Before Qt 6.8 there is no announcement to send, so a message line says its texts through a
+// notification that is never drawn, whose name is the line's text, shown anew for each text. The
+// line itself stays a label that reads its text: a notification is spoken when it shows, and the
+// line shows with its window, empty. (A screen reader that keeps the names it has read, as Orca 48
+// does, says the first text for every later one; Qt 6.8 comes with such readers.)
 class Announcer : public QWidget {
 public:
     explicit Announcer(QLabel* line) : QWidget(line) { hide(); }
@@ -118,6 +121,7 @@ public:
         return QAccessibleWidget::text(t);
     }
 };
+#endif
 
 // Qt asks for the most derived class first. Our controls carry no meta-object of their own, so
 // the class name is Qt's and the control is recognised by its C++ type.
@@ -133,8 +137,10 @@ QAccessibleInterface* Describe(const QString&, QObject* object)
         return new QAccessibleWidget(bevel, QAccessible::Separator);
     if (auto* button = dynamic_cast<TButton*>(object))
         return new ButtonDescription(button);
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
     if (auto* announcer = dynamic_cast<Announcer*>(object))
         return new AnnouncerDescription(announcer);
+#endif
     return nullptr;
 }
 }
@@ -150,12 +156,24 @@ void Accessibility::Install()
 
 QWidget* Accessibility::AddAnnouncer(QLabel* line)
 {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // The line announces its texts itself.
+    return line;
+#else
     return new Announcer(line);
+#endif
 }
 
 void Accessibility::Announce(QWidget* announcer)
 {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // An announcement carries its text: a screen reader speaks it as it comes, with no role word
+    // and nothing read back from the line.
+    QAccessibleAnnouncementEvent announcement(announcer, static_cast<QLabel*>(announcer)->text());
+    QAccessible::updateAccessibility(&announcement);
+#else
     // Shown anew for each text, to assistive technology alone.
     QAccessibleEvent shown(announcer, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
+#endif
 }

@@ -12,15 +12,15 @@ class QWidget;
 // is given: a window is a window, a panel a panel, a picture a graphic and a bevel a separator.
 // A button is named by its caption without the "&", and its press action carries the
 // accelerator the keyboard rules give it. Labels keep Qt's description, which names a label by
-// its text; a message line (see TLabel) announces each new text as a notification, which a
-// screen reader speaks wherever the focus is.
+// its text; a message line (see TLabel) announces each new text, which a screen reader speaks
+// wherever the focus is: as an announcement where Qt has them (6.8 on), else as a notification.
 namespace Accessibility {
 
 // Called once the Qt application exists, so that these descriptions are asked before Qt's.
 void Install();
 
-// Gives a message line its announcer: a child that assistive technology alone meets, as a
-// notification that says the line's text.
+// Gives a message line its announcer: the line itself where Qt sends announcements, else a child
+// that assistive technology alone meets, as a notification that says the line's text.
 QWidget* AddAnnouncer(QLabel* line);
 
 // The message line shows a new text: its announcer tells assistive technology, which speaks it.

@@ -121,8 +121,8 @@ TEST(Startup, SplashIsDrawnBeforeTheWaitAndGoneBeforeTheStoryWindow)
 }
 
 // The splash as it is first painted, pixel for pixel: the faces, the picture and the colours of
-// the reference grab kept beside this test, taken of the program on this same desktop. A grab
-// that differs is saved with a picture of where it differs.
+// the reference grab kept beside this test, taken of the program on this same desktop on this
+// Debian release. A grab that differs is saved with a picture of where it differs.
 TEST(Startup, SplashIsPaintedAsTheReferenceGrab)
 {
     const QString referencePath = QStringLiteral(SPLASH_REFERENCE_PATH);
@@ -147,7 +147,9 @@ TEST(Startup, SplashIsPaintedAsTheReferenceGrab)
     program->Signal(SIGKILL);
 
     QImage reference(referencePath);
-    ASSERT_FALSE(reference.isNull()) << "no reference grab at " << referencePath.toStdString();
+    ASSERT_FALSE(reference.isNull()) << "no reference grab at " << referencePath.toStdString()
+                                     << ": on a release without one, look at this run's grab in " << desktop.OutputDir()
+                                     << " and keep it there if it is right";
     reference = reference.convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(reference.size(), seen.size());
     QImage difference(seen.size(), QImage::Format_RGB32);

@@ -20,12 +20,12 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from checks import check, finish  # noqa: E402
-from xsession import XSession, end, on_private_bus, poll  # noqa: E402
+from xsession import XSession, application_locale, end, on_private_bus, poll  # noqa: E402
 
 on_private_bus()
 
 import pyatspi  # noqa: E402
-from gi.repository import Gio, GLib  # noqa: E402
+from gi.repository import GLib  # noqa: E402
 
 program_path = sys.argv[1]
 # The busy wait of the splash comes first; the program answers no one until it is over.
@@ -58,7 +58,7 @@ def story_window(pid):
                 continue
             for j in range(app.childCount):
                 window = app.getChildAtIndex(j)
-                if window.getRoleName() == "frame" and window.name == "FormTrocelo" \
+                if window.getRole() == pyatspi.ROLE_FRAME and window.name == "FormTrocelo" \
                         and pyatspi.STATE_SHOWING in states(window):
                     return window
         except Exception:  # a busy or still starting program does not answer yet
@@ -71,25 +71,6 @@ def press(node):
     names = [action.getName(i) for i in range(action.nActions)]
     check("Press" in names, f"{node.name!r} offers the action Press ({names})")
     return "Press" in names and action.doAction(names.index("Press"))
-
-
-def application_locale(pid):
-    """What the program's AT-SPI application object answers to GetLocale, asked on the AT-SPI
-    bus of the connection that process holds there."""
-    session = Gio.bus_get_sync(Gio.BusType.SESSION)
-    address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None,
-                                GLib.VariantType("(s)"), 0, -1).unpack()[0]
-    bus = Gio.DBusConnection.new_for_address_sync(
-        address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION)
-
-    def ask(method, args=None):
-        return bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", method, args,
-                             None, 0, -1).unpack()[0]
-    for name in ask("ListNames"):
-        if name.startswith(":") and ask("GetConnectionUnixProcessID", GLib.Variant("(s)", (name,))) == pid:
-            return bus.call_sync(name, "/org/a11y/atspi/accessible/root", "org.a11y.atspi.Application", "GetLocale",
-                                 GLib.Variant("(u)", (0,)), None, 0, -1).unpack()[0]
-    return None
 
 
 STORY_LINES = [
@@ -128,12 +109,13 @@ with XSession() as x:
         locale = application_locale(program.pid)
         check(locale == "pt_BR", f"the application's locale is Brazilian Portuguese ({locale!r})")
         nodes = list(walk(window))
+        # By role, not by the role's name: AT-SPI 2.46 (Debian 13) names a push button "button".
         by_role = {}
         for node in nodes:
-            by_role.setdefault(node.getRoleName(), []).append(node)
+            by_role.setdefault(node.getRole(), []).append(node)
 
-        buttons = {b.name: b for b in by_role.get("push button", [])}
-        check(sorted(buttons) == sorted(BUTTONS) and len(buttons) == len(by_role.get("push button", [])),
+        buttons = {b.name: b for b in by_role.get(pyatspi.ROLE_PUSH_BUTTON, [])}
+        check(sorted(buttons) == sorted(BUTTONS) and len(buttons) == len(by_role.get(pyatspi.ROLE_PUSH_BUTTON, [])),
               f"the push buttons are named by their captions without '&': {sorted(buttons)}")
         for name, at_start in BUTTONS.items():
             if name in buttons:
@@ -141,12 +123,12 @@ with XSession() as x:
                       f"{name!r} reports {'enabled' if at_start else 'not enabled'}")
                 check(pyatspi.STATE_FOCUSABLE in states(buttons[name]), f"{name!r} is focusable")
 
-        labels = by_role.get("label", [])
+        labels = by_role.get(pyatspi.ROLE_LABEL, [])
         names = [label.name for label in labels]
         check(all(line in names for line in STORY_LINES), "the five story lines are labels named by their text")
         message = [label for label in labels if label.name == ""]
         check(len(labels) == 6 and len(message) == 1, f"one more label, the empty message line ({names})")
-        check(len(by_role.get("panel", [])) == 2, "the two panels are panels")
+        check(len(by_role.get(pyatspi.ROLE_PANEL, [])) == 2, "the two panels are panels")
 
         # João's press: the message line's name follows its text, and José becomes usable.
         if "João" in buttons and len(message) == 1:

@@ -6,7 +6,7 @@
 
 """Installs the build into a staging folder (DESTDIR) and checks what a desktop finds there.
 
-usage: check_install_tree.py BUILD_DIR SOURCE_DIR APP_ID
+usage: check_install_tree.py BUILD_DIR SOURCE_DIR APP_ID HOMEPAGE
 """
 import configparser
 import os
@@ -19,7 +19,7 @@ import xml.etree.ElementTree as ET
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from checks import check, finish, run  # noqa: E402
 
-build_dir, source_dir, app_id = sys.argv[1:4]
+build_dir, source_dir, app_id, homepage = sys.argv[1:5]
 PREFIX = "/usr/local"
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 TRANSPARENT = (0, 0, 0, 0)
@@ -165,18 +165,20 @@ with tempfile.TemporaryDirectory(prefix="trocelo-destdir-") as destdir:
 
     # The AppStream description, on its own and together with the entry and icon.
     path = os.path.join(root, metainfo)
-    result = run(["appstreamcli", "validate", "--no-net", "--explain", path])
+    result = run(["appstreamcli", "validate", "--pedantic", "--no-net", "--explain", path])
     check(result.returncode == 0, "appstreamcli validate accepts the metainfo\n" + result.stdout)
-    result = run(["appstreamcli", "validate-tree", "--no-net", "--explain", root])
+    result = run(["appstreamcli", "validate-tree", "--pedantic", "--no-net", "--explain", root])
     check(result.returncode == 0, "appstreamcli validate-tree accepts the installed tree\n" + result.stdout)
     component = ET.parse(path).getroot()
     check(component.findtext("id") == app_id, f"component id is {app_id}")
     check(component.findtext("launchable") == f"{app_id}.desktop",
           f"the component launches {app_id}.desktop, the entry named after it")
-    check(component.findtext("developer_name") == "Trocelo em vandrim developers", "the developer is named")
-    # No address to reach: the program has no web home, and no screenshot may point at one.
-    addresses = [e.tag for e in component.iter() if e.tag in ("url", "screenshots", "image")]
-    check(not addresses, f"the metainfo names no web address ({addresses})")
+    # Named in both forms: AppStream 1.0's developer block and the element AppStream 0.16 reads.
+    check(component.findtext("developer/name") == "Trocelo em vandrim developers"
+          and component.findtext("developer_name") == "Trocelo em vandrim developers", "the developer is named")
+    # One address, the home page the build was given; no screenshot points anywhere.
+    addresses = [(e.tag, e.get("type"), e.text) for e in component.iter() if e.tag in ("url", "screenshots", "image")]
+    check(addresses == [("url", "homepage", homepage)], f"the metainfo names the home page alone ({addresses})")
     # The releases are the changelog's, with its notes.
     changelog = run(["dpkg-parsechangelog", "-l", os.path.join(source_dir, "debian/changelog"),
                      "--all", "-S", "Version"]).stdout.split()

@@ -100,9 +100,16 @@ check(re.fullmatch(r".+ <[^@ ]+@[^@ ]+>", fields["Maintainer"]) is not None,
 
 depends = depends_names(fields["Depends"])
 print("Depends:", fields["Depends"])
-# Found by dpkg-shlibdeps: it writes a lowest version next to each library package.
-for library in ("libqt6widgets6", "libqt6gui6", "libqt6core6", "libstdc++6", "libc6"):
-    check(depends.get(library, "").startswith("(>="), f"depends on {library} with a version found by shlibdeps")
+unpacked = os.path.join(work, "unpacked")
+run(["dpkg-deb", "-x", deb, unpacked])
+# Found by dpkg-shlibdeps: it writes a lowest version next to each library package. Which package
+# holds a library is the release's business (Debian 13 renamed some for the 64-bit time move), so
+# dpkg is asked, for the libraries the packaged program is linked to, as the loader finds them.
+linked = dict(re.findall(r"^\s*(\S+) => (/\S+)", run(["ldd", os.path.join(unpacked, "usr/games/trocelo")]).stdout, re.M))
+for library in ("libQt6Widgets.so.6", "libQt6Gui.so.6", "libQt6Core.so.6", "libstdc++.so.6", "libc.so.6"):
+    package = owner(linked[library]) if library in linked else None
+    check(package is not None and depends.get(package, "").startswith("(>="),
+          f"depends on {package}, which holds {library}, with a version found by shlibdeps")
 # Loaded at run time, listed by us: the faces of the substitution table and the X11 plugin.
 for font in ("fonts-cantarell", "fonts-quicksand", "fonts-leckerli-one"):
     check(font in depends, f"depends on {font}")
@@ -132,8 +139,6 @@ check(set(files) == set(expected), f"the package holds exactly {sorted(expected)
 for path, mode in expected.items():
     if path in files:
         check(files[path] == (mode, "root/root"), f"{path} is {mode} root/root ({' '.join(files[path])})")
-unpacked = os.path.join(work, "unpacked")
-run(["dpkg-deb", "-x", deb, unpacked])
 sections = run(["readelf", "-S", "-W", os.path.join(unpacked, "usr/games/trocelo")]).stdout
 check(".text" in sections and ".symtab" not in sections and ".debug_info" not in sections,
       "the packaged program is stripped (no symbol table, no debug information)")

@@ -7,13 +7,15 @@
 """Plays the story with the keyboard alone while Debian's Orca screen reader listens, and
 compares what Orca speaks with the program's own lines.
 
-usage: with-desktop -- check_screen_reader.py PROGRAM STORY_RULES_HEADER
+usage: with-desktop -- check_screen_reader.py PROGRAM STORY_RULES_HEADER QT_VERSION [--orca-later]
 
 Runs on a private session bus with the AT-SPI bus and registry it activates, and Orca with its
 default settings in a home folder of its own. What Orca speaks is read from its debug output, the
 "SPEECH OUTPUT" lines (what it hands to speech-dispatcher, which has no sound device here), which
 it writes to a terminal of ours so that each line arrives as it is written. The program is started after Orca, as a
-user of a screen reader starts it, without QT_LINUX_ACCESSIBILITY_ALWAYS_ON.
+user of a screen reader starts it, without QT_LINUX_ACCESSIBILITY_ALWAYS_ON; with --orca-later,
+Orca is started once the story window is up, as a user who turns the reader on while the program
+runs does.
 """
 import os
 import re
@@ -23,11 +25,19 @@ import threading
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from checks import check, failures, finish  # noqa: E402
-from xsession import XSession, end, on_private_bus, poll  # noqa: E402
+from xsession import XSession, application_locale, end, on_private_bus, poll  # noqa: E402
 
 on_private_bus()
 
-program_path, rules_header = sys.argv[1], sys.argv[2]
+program_path, rules_header, qt_version = sys.argv[1], sys.argv[2], sys.argv[3]
+orca_later = sys.argv[4:] == ["--orca-later"]
+# From Qt 6.8 on the message line's texts reach the reader as announcements, which it speaks with
+# no role word; before, as notifications, which Orca introduces with the word "notification".
+ANNOUNCEMENTS = tuple(int(part) for part in qt_version.split(".")[:2]) >= (6, 8)
+# What Orca 43 and Orca 48 log as they start their event loop, once set up.
+LOOP_STARTED = re.compile(r"ORCA: Starting (ATSPI registry|Atspi main event loop)")
+# Orca's word for a push button: "push button" in Orca 43 (Debian 12), "button" in Orca 48.
+BUTTON = "(?:push )?button"
 # The busy wait of the splash comes first; the story window shows after it.
 STORY_BOUND = 180
 SPOKEN_BOUND = 20
@@ -76,6 +86,10 @@ class Speech:
         with self._lock:
             return list(self.lines)
 
+    def logged(self):
+        with self._lock:
+            return list(self.log)
+
     def wait_for(self, text, since, what, bound=SPOKEN_BOUND):
         """Waits until an utterance after the first `since` ones holds `text`; returns all of them
         from `since` on."""
@@ -101,51 +115,105 @@ with XSession() as x:
     log = open(f"{home}/orca.out", "w")
     orca = program = None
     try:
-        orca = subprocess.Popen(["orca", "--replace", "--debug-file", speech.terminal], env=env,
-                                stdout=log, stderr=log)
-        said = speech.wait_for("Screen reader on", 0, "Orca to start")
-        if not check(any("Screen reader on" in s for s in said), f"Orca starts and speaks ({said})"):
-            sys.exit(1)
+        def start_orca():
+            orca = subprocess.Popen(["orca", "--replace", "--debug-file", speech.terminal], env=env,
+                                    stdout=log, stderr=log)
+            said = speech.wait_for("Screen reader on", 0, "Orca to start")
+            if not check(any("Screen reader on" in s for s in said), f"Orca starts and speaks ({said})"):
+                sys.exit(1)
+            return orca
+
+        if not orca_later:
+            orca = start_orca()
 
         def play(step, keys, expected, why):
-            """Types `keys` (or runs `step`), then expects an utterance that holds `expected`."""
+            """Types `keys` (or runs `step`), then expects an utterance that matches `expected`, a
+            regular expression; returns what Orca said from the keys on."""
             since = len(speech.spoken())
             if keys:
                 x.run(["xdotool", "key", "--clearmodifiers"] + keys)
             else:
                 step()
-            said = speech.wait_for(expected, since, why)
-            check(any(expected in s for s in said), f"{why}: Orca speaks {expected!r} ({said})")
+            try:
+                poll(lambda: any(re.search(expected, s) for s in speech.spoken()[since:]), SPOKEN_BOUND, what=why)
+            except TimeoutError:
+                pass
+            said = speech.spoken()[since:]
+            check(any(re.search(expected, s) for s in said), f"{why}: Orca speaks {expected!r} ({said})")
             return said
+
+        def play_line(step, keys, name, why):
+            """As play, for a key or a move that makes the message line say `name`'s line: Orca
+            speaks that line, and no other line of the story, with no role word before it where
+            the program's Qt sends announcements."""
+            line = lines[name]
+            said = play(step, keys, re.escape(line), why)
+            others = [s for s in said for other in lines.values() if other != line and other in s]
+            check(not others, f"{why}: no other line is spoken ({others})")
+            if ANNOUNCEMENTS:
+                before = said[:next((i for i, s in enumerate(said) if line in s), len(said))]
+                check(not any("notification" in s for s in before), f"{why}: no role word before the line ({said})")
 
         since = len(speech.spoken())
         program = subprocess.Popen([program_path], env=env)
-        said = speech.wait_for("João push button", since, "the story window", STORY_BOUND)
-        check(any(s.startswith("João push button") for s in said),
-              f"at start the focus is on João, and Orca says so ({said})")
-        check(not any("notification" in s for s in said), "the empty message line is not announced")
+        if orca_later:
+            window = poll(lambda: x.visible_window("FormTrocelo"), STORY_BOUND, what="the story window")
+            since = len(speech.spoken())
+            orca = start_orca()
+            # A reader turned on finds the focus where it is, and says so before anything is played.
+            try:
+                poll(lambda: any(re.match(f"João {BUTTON}", s) for s in speech.spoken()[since:]), SPOKEN_BOUND,
+                     what="Orca to find the focus")
+            except TimeoutError:
+                pass
+            said = speech.spoken()[since:]
+            check(any(re.match(f"João {BUTTON}", s) for s in said),
+                  f"Orca started later finds the focus on João ({said})")
+            # Orca reads the focus itself as it starts, and only then asks the AT-SPI registry for
+            # the events it listens to; the program hears of that from the registry. Keys pressed
+            # before then are told to no one. So: Orca's event loop running (its debug line, Orca
+            # 43's and Orca 48's), then a question to the program on the AT-SPI bus, which it
+            # answers once it has handled the registry's news.
+            try:
+                poll(lambda: any(LOOP_STARTED.search(line) for line in speech.logged()), SPOKEN_BOUND,
+                     what="Orca's event loop")
+            except TimeoutError:
+                pass
+            check(any(LOOP_STARTED.search(line) for line in speech.logged()), "Orca runs its event loop")
+            check(application_locale(program.pid) is not None, "the program answers on the AT-SPI bus")
+        else:
+            try:
+                poll(lambda: any(re.match(f"João {BUTTON}", s) for s in speech.spoken()[since:]), STORY_BOUND,
+                     what="the story window")
+            except TimeoutError:
+                pass
+            said = speech.spoken()[since:]
+            check(any(re.match(f"João {BUTTON}", s) for s in said),
+                  f"at start the focus is on João, and Orca says so ({said})")
+            check(not any("notification" in s for s in said), "the empty message line is not announced")
 
-        play(None, ["Return"], lines["Joao"], "Enter on João")
-        play(None, ["Tab"], "José push button", "Tab to José")
-        play(None, ["Return"], lines["Jose"], "Enter on José")
+        play_line(None, ["Return"], "Joao", "Enter on João")
+        play(None, ["Tab"], f"^José {BUTTON}", "Tab to José")
+        play_line(None, ["Return"], "Jose", "Enter on José")
         # Nicolau and Jacinto are not usable yet: Tab passes over them to Fechar, then to Diniz.
-        said = play(None, ["Tab"], "Fechar push button", "Tab on to Fechar")
-        check(any(s.startswith("Fechar push button") and "Alt+F" in s for s in said),
+        said = play(None, ["Tab"], f"^Fechar {BUTTON}", "Tab on to Fechar")
+        # Orca 43 says the accelerator in the button's utterance, Orca 48 in one of its own after it.
+        check(any(re.match(f"Fechar {BUTTON}", s) for s in said) and any("Alt+F" in s for s in said),
               f"Fechar is spoken with its accelerator Alt+F ({said})")
-        play(None, ["Tab"], "Diniz push button", "Tab on to Diniz")
-        play(None, ["Return"], lines["Diniz"], "Enter on Diniz")
+        play(None, ["Tab"], f"^Diniz {BUTTON}", "Tab on to Diniz")
+        play_line(None, ["Return"], "Diniz", "Enter on Diniz")
 
         window = x.visible_window("FormTrocelo")
         # Nicolau and Jacinto stand at 462,292 and 577,292, 97x45, in the window's client area.
-        play(lambda: x.run(["xdotool", "mousemove", "--window", window, "510", "314"]), None,
-             lines["Nicolau"], "the pointer over Nicolau")
-        play(lambda: x.run(["xdotool", "mousemove", "--window", window, "625", "314"]), None,
-             lines["Jacinto"], "the pointer over Jacinto")
+        play_line(lambda: x.run(["xdotool", "mousemove", "--window", window, "510", "314"]), None,
+                  "Nicolau", "the pointer over Nicolau")
+        play_line(lambda: x.run(["xdotool", "mousemove", "--window", window, "625", "314"]), None,
+                  "Jacinto", "the pointer over Jacinto")
 
-        announced = [line for line in (lines[n] for n in ("Joao", "Jose", "Diniz", "Nicolau", "Jacinto"))
-                     if any(line in s for s in speech.spoken())]
-        order = [next(i for i, s in enumerate(speech.spoken()) if line in s) for line in announced]
-        check(len(announced) == 5 and order == sorted(order), "the five lines are spoken in the order they appear")
+        # Each line once, in the order the story gives them.
+        story = [lines[n] for n in ("Joao", "Jose", "Diniz", "Nicolau", "Jacinto")]
+        spoken_lines = [line for s in speech.spoken() for line in story if line in s]
+        check(spoken_lines == story, f"the five lines are spoken once each, in the story's order ({spoken_lines})")
 
         # F is let go once the program has ended. While a screen reader listens, Qt 6.4 holds a
         # copy of each key event until the reader has answered for it; the release of a key that

@@ -88,3 +88,24 @@ class XSession:
         """The id of a mapped window whose title is exactly `name`, or None."""
         ids = self.run(["xdotool", "search", "--onlyvisible", "--name", f"^{name}$"]).split()
         return ids[0] if ids else None
+
+
+def application_locale(pid):
+    """What the program's AT-SPI application object answers to GetLocale, asked on the AT-SPI
+    bus of the connection that process holds there. The program answers once it has handled what
+    reached it on that bus before the question."""
+    from gi.repository import Gio, GLib
+    session = Gio.bus_get_sync(Gio.BusType.SESSION)
+    address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None,
+                                GLib.VariantType("(s)"), 0, -1).unpack()[0]
+    bus = Gio.DBusConnection.new_for_address_sync(
+        address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION)
+
+    def ask(method, args=None):
+        return bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", method, args,
+                             None, 0, -1).unpack()[0]
+    for name in ask("ListNames"):
+        if name.startswith(":") and ask("GetConnectionUnixProcessID", GLib.Variant("(s)", (name,))) == pid:
+            return bus.call_sync(name, "/org/a11y/atspi/accessible/root", "org.a11y.atspi.Application", "GetLocale",
+                                 GLib.Variant("(u)", (0,)), None, 0, -1).unpack()[0]
+    return None
