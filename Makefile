@@ -15,6 +15,11 @@
 # make package-clean-room - the same inside a minimal Debian chroot that holds only the
 #              Build-Depends (mmdebstrap), then lintian on the source and binary packages
 # make bench - builds and runs every benchmark against its bare-Qt baseline; prints one table
+# make test-on RELEASE=trixie - make test on a fresh machine of that Debian release: a minimal
+#              mmdebstrap chroot holding a copy of this checkout (tools/test-on-release; as root
+#              or through sudo)
+# make test-other-release - make test-on with the release this machine does not run, of the two
+#              the program supports (Debian 12 bookworm, Debian 13 trixie)
 BUILD ?= build
 RUN_BUILD ?= build-run
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
@@ -22,7 +27,8 @@ PREFIX ?= /usr/local
 SANITIZE_BUILD ?= build-sanitize
 CLEAN_ROOM ?= $(BUILD)/clean-room
 
-.PHONY: run test build setup setup-run program install package package-clean-room bench test-sanitize
+.PHONY: run test build setup setup-run program install package package-clean-room bench test-sanitize \
+        test-on test-other-release
 
 setup-run:
 	@./tools/setup-debian run
@@ -63,3 +69,10 @@ package-clean-room: setup
 
 bench: build
 	./bench/run-bench $(BUILD)
+
+test-on: setup
+	@[ -n "$(RELEASE)" ] || { echo "make test-on: name the release, e.g. make test-on RELEASE=trixie" >&2; exit 2; }
+	JOBS=$(JOBS) ./tools/test-on-release $(RELEASE)
+
+test-other-release: setup
+	JOBS=$(JOBS) ./tools/test-on-release $$(./tools/other-release)
