@@ -20,6 +20,9 @@
 #include <QIcon>
 #include <QPixmap>
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 TApplication* Application = nullptr;
 
@@ -127,8 +130,29 @@ int RunMainBlock(const std::function<void()>& mainBlock)
     return 0;
 }
 
+namespace {
+
+// A launcher may start the program with a standard stream closed. The next file opened would take
+// that number (the X connection, say, or the session bus), and whatever Qt writes to the stream
+// would go into it: each closed one is opened on /dev/null before anything else opens a file.
+void OpenClosedStandardStreams()
+{
+    for (int stream = STDIN_FILENO; stream <= STDERR_FILENO; ++stream) {
+        if (fcntl(stream, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        const int opened = open("/dev/null", stream == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        if (opened >= 0 && opened != stream) {
+            dup2(opened, stream);
+            close(opened);
+        }
+    }
+}
+
+} // namespace
+
 int RunProgram(const char* programPath, const char* language, const std::function<void()>& mainBlock)
 {
+    OpenClosedStandardStreams();
     TApplication application(QString::fromLocal8Bit(programPath));
     // The language of every text the program shows; assistive technology reads it from the
     // application's locale.

@@ -68,6 +68,20 @@ std::unique_ptr<Process> Desktop::Launch(const std::string& program, const std::
     return process;
 }
 
+std::unique_ptr<Process> Desktop::LaunchWithClosedStreams(const std::string& program, const std::vector<std::string>& unset)
+{
+    Process::Options o;
+    o.argv = {program};
+    o.env = session_->ProgramEnvironment();
+    std::erase_if(o.env, [&](const std::string& e) {
+        return std::any_of(unset.begin(), unset.end(), [&](const std::string& name) { return e.starts_with(name + "="); });
+    });
+    o.closeStandardStreams = true;
+    auto process = std::make_unique<Process>(o);
+    tracker_->Follow(process->Pid());
+    return process;
+}
+
 unsigned long Desktop::Intern(const char* name) { return XInternAtom(x_, name, False); }
 
 void Desktop::SetFontDensity(int dpi)

@@ -75,6 +75,8 @@ public:
 
     // Starts the program on this desktop, with its stderr and stdout kept in the output folder.
     std::unique_ptr<Process> Launch(const std::string& program, const std::vector<std::string>& extraEnv = {});
+    // Starts it as a launcher that closes the standard streams does, with these variables unset.
+    std::unique_ptr<Process> LaunchWithClosedStreams(const std::string& program, const std::vector<std::string>& unset);
 
     // --- windows -------------------------------------------------------------------------
     // A client window (not the window manager's own) of this name, mapped or not; once a program

@@ -234,6 +234,28 @@ TEST(Startup, SplashIsCentredOnTheWholeScreenBesideAPanel)
 
 // --- without a display ------------------------------------------------------------------------
 
+// Started by a launcher that closes the standard streams, in a session without XDG_RUNTIME_DIR
+// (Qt warns about that on standard error): each start reaches the story window and ends on F.
+TEST(Startup, StartsTheSameWithItsStandardStreamsClosed)
+{
+    Desktop desktop;
+    for (int start = 1; start <= 20; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        auto program = desktop.LaunchWithClosedStreams(TROCELO_PATH, {"XDG_RUNTIME_DIR"});
+        std::optional<XWindowId> story;
+        ASSERT_TRUE(desktop.WaitUntil([&] {
+            story = desktop.FindWindow("FormTrocelo");
+            return (story && desktop.Viewable(*story) && desktop.HasKeyboardFocus(*story)) || !program->Running();
+        }, 30s)) << "no story window with the focus: the program hangs";
+        ASSERT_TRUE(program->Running()) << "the program ended before its story window came";
+        desktop.Key("F");
+        const auto status = program->Wait(30s);
+        ASSERT_TRUE(status) << "F did not end the program";
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
+        ASSERT_TRUE(desktop.WaitUntil([&] { return !desktop.FindWindow("FormTrocelo"); }, 10s));
+    }
+}
+
 class NoDisplay : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(NoDisplay, EndsWithExitCodeOneAndOneLine)

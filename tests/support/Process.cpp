@@ -63,6 +63,9 @@ Process::Process(const Options& options)
             dup2(out, 1);
         if (err >= 0)
             dup2(err, 2);
+        if (options.closeStandardStreams)
+            for (int fd = 0; fd <= 2; ++fd)
+                close(fd);
         if (options.keepFd >= 0) {
             const int flags = fcntl(options.keepFd, F_GETFD);
             fcntl(options.keepFd, F_SETFD, flags & ~FD_CLOEXEC);

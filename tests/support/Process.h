@@ -27,6 +27,9 @@ public:
         std::string stderrPath = "/dev/null";
         // A descriptor to leave open in the child (for Xvfb's -displayfd), or -1.
         int keepFd = -1;
+        // Starts the child with its standard input, output and error closed, as some launchers
+        // do (the output paths are then not used).
+        bool closeStandardStreams = false;
     };
 
     explicit Process(const Options& options);
