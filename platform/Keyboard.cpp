@@ -5,6 +5,9 @@
 #include "Keyboard.h"
 
 #include "Button.h"
+#if TROCELO_X11
+#include "KeyboardLayouts.h"
+#endif
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -141,15 +144,24 @@ bool KeyboardRules::HandleKeyPress(QWidget* target, const QKeyEvent& event)
         return false;
     const QString text = event.text();
     QChar letter;
+    // A letter's key is its upper-case character (Qt::Key_A is 'A', Qt::Key_Cyrillic_A 'А').
+    const int key = event.key();
     if (text.size() == 1 && text[0].isLetterOrNumber())
         letter = text[0].toUpper();
-    else if (event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z)
-        letter = QChar(event.key());
-    if (letter.isNull())
-        return false;
-    if (TButton* button = ButtonByAccelerator(*window, letter)) {
-        button->Press();
-        return true;
+    else if (key > 0 && key <= 0xFFFF && QChar(char16_t(key)).isLetterOrNumber())
+        letter = QChar(char16_t(key)).toUpper();
+    TButton* button = letter.isNull() ? nullptr : ButtonByAccelerator(*window, letter);
+#if TROCELO_X11
+    // A letter of another script (a Cyrillic, Greek, Arabic or Hebrew layout): the key's Latin
+    // meaning, as Qt's own shortcuts take it. A Latin layout's letter stays what it typed.
+    if (!button && letter.isLetter() && letter.script() != QChar::Script_Latin) {
+        const QChar latin = KeyboardLayouts::LatinLetter(event.nativeScanCode());
+        if (!latin.isNull())
+            button = ButtonByAccelerator(*window, latin);
     }
-    return false;
+#endif
+    if (!button)
+        return false;
+    button->Press();
+    return true;
 }

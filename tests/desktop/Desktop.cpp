@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <X11/Xatom.h>
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
@@ -284,6 +286,36 @@ void Desktop::Key(const std::string& chord)
     XTestFakeKeyEvent(x_, code, False, CurrentTime);
     for (auto m = modifiers.rbegin(); m != modifiers.rend(); ++m)
         XTestFakeKeyEvent(x_, *m, False, CurrentTime);
+    XSync(x_, False);
+}
+
+void Desktop::KeyByCode(unsigned keycode, const std::vector<std::string>& modifiers)
+{
+    std::vector<KeyCode> held;
+    for (const auto& m : modifiers) {
+        const char* sym = m == "Shift" ? "Shift_L" : m == "Alt" ? "Alt_L" : m == "Ctrl" ? "Control_L"
+                        : m == "Super" ? "Super_L" : nullptr;
+        if (!sym)
+            throw std::invalid_argument("unknown modifier " + m);
+        held.push_back(XKeysymToKeycode(x_, XStringToKeysym(sym)));
+    }
+    for (KeyCode m : held)
+        XTestFakeKeyEvent(x_, m, True, CurrentTime);
+    XTestFakeKeyEvent(x_, keycode, True, CurrentTime);
+    XTestFakeKeyEvent(x_, keycode, False, CurrentTime);
+    for (auto m = held.rbegin(); m != held.rend(); ++m)
+        XTestFakeKeyEvent(x_, *m, False, CurrentTime);
+    XSync(x_, False);
+}
+
+void Desktop::SetKeyboardLayouts(const std::string& layouts, const std::string& variants, int group)
+{
+    auto setxkbmap = session_->Launch({"setxkbmap", "-layout", layouts, "-variant", variants}, {},
+                                      outputDir_ + "/setxkbmap.stdout", outputDir_ + "/setxkbmap.stderr");
+    const auto status = setxkbmap->Wait(std::chrono::seconds(30));
+    if (!status || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0)
+        throw std::runtime_error("setxkbmap -layout " + layouts + " -variant " + variants + " failed");
+    XkbLockGroup(x_, XkbUseCoreKbd, unsigned(group));
     XSync(x_, False);
 }
 

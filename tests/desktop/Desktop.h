@@ -114,6 +114,12 @@ public:
     void Drag(QPoint from, QPoint to);
     // A key with modifiers, e.g. "Tab", "Shift+Tab", "Alt+F4", "Alt+f", "F", "space", "Return".
     void Key(const std::string& chord);
+    // Presses and lets go of a key by its keycode (whatever the layout makes of it), with
+    // modifiers held ("Shift", "Alt", "Ctrl", "Super").
+    void KeyByCode(unsigned keycode, const std::vector<std::string>& modifiers = {});
+    // Sets the keyboard's layouts as setxkbmap does ("us,ru", variants "" or ",dvorak"...),
+    // with layout number `group` active.
+    void SetKeyboardLayouts(const std::string& layouts, const std::string& variants, int group);
 
     // --- pixels ----------------------------------------------------------------------------
     QImage Grab(const QRect& rect);

@@ -6,10 +6,13 @@
 
 #include <sys/wait.h>
 
-void StoryDesktop::Start(int dpi, WindowManager windowManager, const std::vector<std::string>& env)
+void StoryDesktop::Start(int dpi, WindowManager windowManager, const std::vector<std::string>& env,
+                         const std::function<void(Desktop&)>& prepare)
 {
     desktop = std::make_unique<Desktop>(Desktop::Options{dpi, windowManager});
     layout.emplace(dpi);
+    if (prepare)
+        prepare(*desktop);
     program = desktop->Launch(TROCELO_PATH, env);
     std::optional<XWindowId> found;
     const bool up = desktop->WaitUntil([&] {

@@ -20,8 +20,9 @@ protected:
     // Starts the desktop and the program, and waits for the story window: maximized (where a
     // window manager runs), active, drawn and settled.
     // `env`: more of the program's environment ("NAME=value" each).
+    // `prepare`: what to do on the desktop before the program starts.
     void Start(int dpi = 96, WindowManager windowManager = DefaultWindowManager(),
-               const std::vector<std::string>& env = {});
+               const std::vector<std::string>& env = {}, const std::function<void(Desktop&)>& prepare = {});
 
     // Where a control of the layout stands on the screen now.
     QRect OnScreen(const QString& control);
