@@ -70,10 +70,13 @@ TApplication::~TApplication()
         Application = nullptr;
 }
 
+void TApplication::EndIfDisplayGone() { QtStart::EndIfDisplayGone(); }
+
 void TApplication::Run()
 {
     if (terminated_)
         return;
+    EndIfDisplayGone();
     if (mainForm_)
         mainForm_->Show();
     QApplication::exec();

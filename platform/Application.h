@@ -33,6 +33,7 @@ public:
     template <class T>
     void CreateForm(T*& reference)
     {
+        EndIfDisplayGone();
         T* form = TForm::Create<T>(this);
         reference = form;
         references_.emplace_back(form, [&reference, form] {
@@ -57,6 +58,8 @@ public:
 
 private:
     class MainFormWatch;
+    // Ends the program (exit code 1, one line) if the display has gone away.
+    static void EndIfDisplayGone();
     // Keeps the form: the first one becomes the main window, whose closing ends the message loop;
     // a form destroyed clears its reference.
     void Adopt(TForm* form);

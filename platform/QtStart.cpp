@@ -20,8 +20,12 @@
 #include <future>
 #include <utility>
 #include <vector>
+#include <atomic>
+#include <csignal>
+#include <unistd.h>
 #if TROCELO_X11
 #include <X11/Xlib.h>
+#include <xcb/xcb.h>
 #endif
 
 namespace {
@@ -212,6 +216,39 @@ void StartingMessageHandler(QtMsgType type, const QMessageLogContext& context, c
     heldMessages.push_back({type, context.category ? QByteArray(context.category) : QByteArray(), text});
 }
 
+// The display went away: said once, in one line, and the program ends with exit code 1. Qt's
+// event reader and Xlib may both find it at once, each with words of its own.
+[[noreturn]] void DisplayGone()
+{
+    static std::atomic_flag said = ATOMIC_FLAG_INIT;
+    if (said.test_and_set()) {
+        // The other finder is ending the process.
+        for (;;)
+            pause();
+    }
+    Refuse("the display went away");
+}
+
+QtMessageHandler usualMessageHandler = nullptr;
+
+// Once Qt is up: what Qt says as it finds the window system's connection broken (it would then
+// end the process itself) becomes our one line; everything else goes where it always went.
+void RunningMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (text.startsWith(QLatin1String("The X11 connection broke"))
+        || text.startsWith(QLatin1String("The Wayland connection broke")))
+        DisplayGone();
+    if (usualMessageHandler)
+        usualMessageHandler(type, context, text);
+}
+
+#if TROCELO_X11
+int XlibConnectionBroken(Display*)
+{
+    DisplayGone();
+}
+#endif
+
 void PassOnHeldMessages()
 {
     for (const HeldMessage& m : std::exchange(heldMessages, {})) {
@@ -257,6 +294,10 @@ std::unique_ptr<QApplication> QtStart::Start(const QString& programPath)
         Refuse("cannot draw on a display of " + QByteArray::number(screen->depth()) + " bits per pixel (it needs "
                + QByteArray::number(MinimumDepth) + " or more)");
     PassOnHeldMessages();
+    usualMessageHandler = qInstallMessageHandler(RunningMessageHandler);
+#if TROCELO_X11
+    XSetIOErrorHandler(XlibConnectionBroken);
+#endif
     return qt;
 }
 
@@ -268,4 +309,15 @@ void QtStart::Settle()
     fontsAhead.reset();
     if (!inputMethodNamed)
         qunsetenv("QT_IM_MODULE");
+}
+
+void QtStart::EndIfDisplayGone()
+{
+#if TROCELO_X11
+    // Qt's event reader runs on a thread of its own and sees the connection close whatever the
+    // main thread is doing; the connection keeps the error from then on.
+    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (x11 && x11->connection() && xcb_connection_has_error(x11->connection()))
+        DisplayGone();
+#endif
 }

@@ -20,4 +20,8 @@ std::unique_ptr<QApplication> Start(const QString& programPath);
 // takes its own settings for Qt out of the environment again. Called once, when the application
 // object has been made.
 void Settle();
+// Where the display has gone away (its server ended) while the program was not serving events,
+// ends the program with exit code 1 and one line on standard error, before anything more is
+// made on the dead connection. While the message loop runs, that happens as the loss is found.
+void EndIfDisplayGone();
 }
