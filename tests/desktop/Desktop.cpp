@@ -3,6 +3,7 @@
 // SPDX-License-Identifier: MIT
 
 #include "Desktop.h"
+#include "XConnection.h"
 #include "XProperty.h"
 #include "XTree.h"
 
@@ -435,6 +436,48 @@ void Desktop::Handle(const XEvent& e)
     default:
         break;
     }
+}
+
+bool Desktop::Ping(XWindowId window, std::chrono::milliseconds bound)
+{
+    const XConnection connection(DisplayName());
+    Display* x = connection;
+    const ::Window root = DefaultRootWindow(x);
+    // Qt sends its answer to the root window for the clients that select its structure's notices
+    // (and to the window manager, which redirects its children).
+    XSelectInput(x, root, StructureNotifyMask);
+    const Atom protocols = XInternAtom(x, "WM_PROTOCOLS", False);
+    const Atom ping = XInternAtom(x, "_NET_WM_PING", False);
+    const auto end = std::chrono::steady_clock::now() + bound;
+    // Each ping carries its own number in the timestamp's place, so that only its own answer counts.
+    for (long number = 1; number <= 2; ++number) {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = window;
+        e.xclient.message_type = protocols;
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = long(ping);
+        e.xclient.data.l[1] = number;
+        e.xclient.data.l[2] = long(window);
+        XSendEvent(x, window, False, NoEventMask, &e);
+        XFlush(x);
+        for (bool answered = false; !answered;) {
+            while (XPending(x) > 0) {
+                XEvent reply;
+                XNextEvent(x, &reply);
+                answered = answered
+                           || (reply.type == ClientMessage && reply.xclient.message_type == protocols
+                               && Atom(reply.xclient.data.l[0]) == ping && reply.xclient.data.l[1] == number
+                               && ::Window(reply.xclient.data.l[2]) == window);
+            }
+            if (answered)
+                break;
+            if (std::chrono::steady_clock::now() >= end)
+                return false;
+            std::this_thread::sleep_for(1ms);
+        }
+    }
+    return true;
 }
 
 bool Desktop::WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds bound)

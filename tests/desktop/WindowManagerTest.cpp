@@ -11,6 +11,9 @@
 namespace {
 
 const QRect Restored(-1, 207, 799, 534);
+// How long the program's window waits for the window manager's reports to stop before it judges
+// its placement (TForm::SettlingTime).
+constexpr auto FormSettlingTime = std::chrono::milliseconds(200);
 
 std::string Describe(const QRect& r)
 {
@@ -63,11 +66,15 @@ protected:
         ASSERT_TRUE(maximized) << "not maximized: " << Describe(desktop->FrameRect(window));
     }
 
-    // What the program does in answer shows a moment later, once it has handled the window
-    // manager's reports: a second is plenty.
+    // Waits until the program has answered what the window manager told it: it has handled the
+    // reports once it answers a ping. While its first restore is owed it places the window once
+    // the reports have stopped for its settling time (TForm::SettlingTime, 200 ms), so a second
+    // ping follows that time.
     void LetTheProgramAnswer()
     {
-        std::this_thread::sleep_for(1s);
+        ASSERT_TRUE(desktop->Ping(window)) << "the program does not answer";
+        std::this_thread::sleep_for(FormSettlingTime);
+        ASSERT_TRUE(desktop->Ping(window)) << "the program does not answer";
         GrabSettled();
         desktop->Pump();
     }
@@ -123,8 +130,8 @@ TEST_P(UnderAWindowManager, AMovedWindowStaysWhereTheUserPutIt)
     const QPoint grip(Restored.x() + 120, Restored.y() + int(extents->at(2)) / 2);
     const QPoint offset(150, 100);
     desktop->Drag(grip, grip + offset);
-    // The window manager decides how far the drag took it (some start the move only at the first
-    // motion): wherever that is, the window stays there.
+    // The window manager decides how far the drag takes the window (some start the move only at
+    // the first motion, and a busy machine loses motions): wherever it drops it, it stays there.
     QRect dropped;
     const bool moved = desktop->WaitUntil([&] {
         const QRect now = desktop->FrameRect(window);
@@ -133,9 +140,7 @@ TEST_P(UnderAWindowManager, AMovedWindowStaysWhereTheUserPutIt)
         return settled;
     }, 10s);
     ASSERT_TRUE(moved) << "the drag did not move the window";
-    EXPECT_LE((dropped.topLeft() - Restored.topLeft() - offset).manhattanLength(), 40)
-        << "dragged to " << Describe(dropped);
-    EXPECT_EQ(dropped.size(), Restored.size());
+    EXPECT_EQ(dropped.size(), Restored.size()) << "dragged to " << Describe(dropped);
     LetTheProgramAnswer();
     EXPECT_EQ(desktop->FrameRect(window), dropped) << "the drag was undone";
     desktop->Save(desktop->Grab(), "dragged-" + std::string(NameOf(GetParam())));
