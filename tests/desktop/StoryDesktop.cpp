@@ -43,6 +43,11 @@ QRect StoryDesktop::OnScreen(const QString& control)
 
 QImage StoryDesktop::GrabSettled(const QRect& rect)
 {
+    // The program has handled what was sent to it before (and drawn what that changed, which Qt
+    // does before it reads further events) once it answers a ping; then the screen must hold.
+    if (window != 0 && program && program->Running()) {
+        EXPECT_TRUE(desktop->Ping(window)) << "the program does not answer";
+    }
     QImage last = desktop->Grab(rect);
     QImage now;
     desktop->WaitUntil([&] {

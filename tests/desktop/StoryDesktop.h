@@ -31,7 +31,8 @@ protected:
     // The message line's panel, inside its bevel.
     QRect MessageArea() { return OnScreen("Panel1").adjusted(1, 1, -1, -1); }
 
-    // Grabs until two grabs in a row are equal (the program has finished drawing).
+    // Once the program has answered a ping, grabs until two grabs in a row are equal (the program
+    // has finished drawing).
     QImage GrabSettled(const QRect& rect);
     QImage GrabSettled() { return GrabSettled(desktop->Screen()); }
 

@@ -206,17 +206,23 @@ TEST(WaylandDesktop, WaylandAloneShowsBothWindowsAndEndsOnSigterm)
 {
     Weston weston;
     auto program = weston.Launch(false, {"WAYLAND_DEBUG=client"});
-    // Up once the story window has asked to be maximized.
+    // Up and serving events once the story window has asked to be maximized and the program's
+    // loop has acknowledged a configuration the compositor sent after that.
     QString errors;
+    auto serving = [&] {
+        const qsizetype maximized = errors.indexOf(QStringLiteral(".set_maximized("));
+        return errors.contains(QStringLiteral("set_title(\"FormTrocelo\")")) && maximized >= 0
+               && errors.indexOf(QStringLiteral(".ack_configure("), maximized) >= 0;
+    };
     const auto deadline = std::chrono::steady_clock::now() + 20s;
     while (std::chrono::steady_clock::now() < deadline && program->Running()) {
         errors = QString::fromStdString(weston.ProgramErrors());
-        if (errors.contains(QStringLiteral("set_title(\"FormTrocelo\")")) && errors.contains(QStringLiteral(".set_maximized(")))
+        if (serving())
             break;
         std::this_thread::sleep_for(50ms);
     }
     ASSERT_TRUE(program->Running()) << "the program ended on its own:\n" << errors.toStdString();
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(serving()) << "the story window never took a configuration:\n" << errors.toStdString();
     program->Signal(SIGTERM);
     const auto status = program->Wait(10s);
     ASSERT_TRUE(status) << "the program did not end on SIGTERM";
