@@ -8,6 +8,8 @@
 #              test under ctest, then the same tests again under the sanitizers (make test-sanitize)
 # make test-sanitize - builds with AddressSanitizer and UndefinedBehaviorSanitizer in build-sanitize/
 #              and runs every test there but the memcheck ones; any sanitizer report fails it
+# make test-thread - builds with ThreadSanitizer in build-tsan/ and runs the unit, widget and
+#              start-up tests there (tests/sanitize/run-thread-tests); any report fails it
 # make install - builds the program alone in build-run/ and installs it under PREFIX (/usr/local
 #              unless told); DESTDIR stages it
 # make package - builds the Debian source and binary packages from debian/ with dpkg-buildpackage:
@@ -25,10 +27,11 @@ RUN_BUILD ?= build-run
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 SANITIZE_BUILD ?= build-sanitize
+TSAN_BUILD ?= build-tsan
 CLEAN_ROOM ?= $(BUILD)/clean-room
 
 .PHONY: run test build setup setup-run program install package package-clean-room bench test-sanitize \
-        test-on test-other-release
+        test-on test-other-release test-thread
 
 setup-run:
 	@./tools/setup-debian run
@@ -57,6 +60,11 @@ test-sanitize: setup
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	./tests/sanitize/run-tests $(SANITIZE_BUILD) $(JOBS)
 	@cat $(SANITIZE_BUILD)/tests/storm/storm-totals.txt
+
+test-thread: setup
+	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTROCELO_SANITIZE=thread -DTROCELO_WERROR=ON
+	cmake --build $(TSAN_BUILD) -j $(JOBS)
+	./tests/sanitize/run-thread-tests $(TSAN_BUILD) $(JOBS)
 
 install: program
 	cmake --install $(RUN_BUILD) --prefix $(PREFIX)
