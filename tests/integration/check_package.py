@@ -6,18 +6,18 @@
 
 """Builds the Debian source and binary packages from debian/ (tools/build-debian-package, as make
 package does, without the tests of the build), checks them with dpkg-deb and lintian, installs the
-binary package on this machine with apt-get, starts the installed program under Xvfb, closes its
-window through the window manager and expects exit code 0; runs the package's own test
-(debian/tests) against it with autopkgtest; then puts the machine back as it was (removes the
-package unless it was installed before).
+binary package on a fresh minimal machine of this release (an mmdebstrap chroot, thrown away
+afterwards), starts the installed program there on this desktop, closes its window through the
+window manager and expects exit code 0; runs the package's own test (debian/tests) on that machine
+with autopkgtest. Nothing is installed on this machine.
 
 usage: with-desktop -- check_package.py SOURCE_DIR VERSION APP_ID QT_PLUGIN_DIR
-Runs apt-get as root, or through sudo without a password; when neither works, it stops after the
-checks of the package files and exits 77 (skipped) if they passed.
+Makes the chroot as root, or through sudo without a password; when neither works, it stops after
+the checks of the package files and exits 77 (skipped) if they passed.
 """
-import fcntl
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -67,6 +67,8 @@ def owner(path):
 
 
 arch = run(["dpkg", "--print-architecture"]).stdout.strip()
+# What this machine has installed, to compare at the end: the test installs nothing here.
+host_before = run(["dpkg-query", "-W", "-f=${Package} ${Version} ${Status}\n"]).stdout
 work = tempfile.mkdtemp(prefix="trocelo-package-")
 os.chmod(work, 0o755)  # apt's sandbox user reads the package from here
 
@@ -161,28 +163,54 @@ check(result.returncode == 0 and not findings,
 for line in tags:
     print("        lintian:", line)
 
-# --- install, run, close, remove ------------------------------------------------------------------
+# --- install, run, close, in a machine of its own ------------------------------------------------
+# The package goes onto a fresh minimal machine of this release (an mmdebstrap chroot: apt and
+# what it needs, nothing else), never onto this one: apt installs it there from the .deb with the
+# dependencies it names, from the archive, so a dependency it lacks shows. The installed program
+# is then started on this desktop and closed through the window manager, and the package's own
+# test runs in that chroot with autopkgtest's chroot server, as Debian's CI runs it on a testbed.
 root = as_root()
 if root is None:
-    print("skipped: installing a package needs root or password-less sudo")
+    print("skipped: making a chroot needs root or password-less sudo")
     run(["rm", "-rf", work])
     sys.exit(1 if failures else SKIPPED)
-# One package test at a time on this machine: two build folders would install and remove the same
-# package under each other.
-lock = open(os.path.join(tempfile.gettempdir(), "trocelo-package-test.lock"), "w")
-fcntl.flock(lock, fcntl.LOCK_EX)
-before = installed_version("trocelo")
-apt = root + ["env", "DEBIAN_FRONTEND=noninteractive", "apt-get", "-o", "DPkg::Lock::Timeout=300", "-y"]
+release = run(["sh", "-c", ". /etc/os-release && echo $VERSION_CODENAME"]).stdout.strip()
+machine = os.path.join(work, "machine")
+result = run(root + ["mmdebstrap", "--quiet", "--variant=apt", "--include=apt-utils", "--skip=cleanup/apt/lists",
+                     release, machine])
+if not check(result.returncode == 0, f"mmdebstrap makes a minimal {release} machine"):
+    print(result.stdout[-3000:], result.stderr[-3000:])
+    run(root + ["rm", "-rf", work])
+    sys.exit(1)
+
+
+def in_machine(argv, env=None):
+    """Runs argv in the chroot, with /proc, /dev and /sys mounted in a mount namespace of its own.
+    The chroot's folder is first made a private mount of its own, so that nothing mounted under it
+    reaches any other namespace, whether or not this machine's / is a mount point (it is not in a
+    chroot, where make test-on runs this)."""
+    script = ('mount --bind "$0" "$0" && mount --make-rprivate "$0" '
+              '&& mount -t proc proc "$0/proc" && mount --rbind /dev "$0/dev" && mount --rbind /sys "$0/sys" '
+              '&& exec chroot "$0" "$@"')
+    return root + ["unshare", "--mount", "--propagation", "unchanged", "sh", "-c", script, machine] \
+        + (["env", "-i"] + [f"{k}={v}" for k, v in env.items()] if env else []) + argv
+
+
 try:
-    result = run(apt + ["install", "--no-install-recommends", "./" + os.path.basename(deb)], cwd=work)
-    if not check(result.returncode == 0, "apt-get install ./" + os.path.basename(deb)):
+    shutil.copy(deb, os.path.join(machine, "tmp"))
+    result = run(in_machine(["env", "DEBIAN_FRONTEND=noninteractive", "apt-get", "install", "-y",
+                             "--no-install-recommends", "/tmp/" + os.path.basename(deb)]))
+    if not check(result.returncode == 0, "apt-get install ./" + os.path.basename(deb) + " on a fresh machine"):
         print(result.stdout[-3000:], result.stderr[-3000:])
         sys.exit(1)
-    check(installed_version("trocelo") == version, f"dpkg knows trocelo {version} as installed")
-    check(os.access("/usr/games/trocelo", os.X_OK), "/usr/games/trocelo is there")
+    status = run(["dpkg-query", f"--admindir={machine}/var/lib/dpkg", "-W", "-f=${Status} ${Version}", "trocelo"])
+    check(status.stdout == f"install ok installed {version}", f"dpkg there knows trocelo {version} as installed")
+    check(os.access(os.path.join(machine, "usr/games/trocelo"), os.X_OK), "/usr/games/trocelo is there")
 
     with XSession() as x:
-        program = subprocess.Popen(["/usr/games/trocelo"], env=x.env,
+        # The chroot reaches this desktop's X server through its abstract socket.
+        env = {"PATH": "/usr/bin:/bin", "HOME": "/root", "DISPLAY": x.env["DISPLAY"], "XDG_RUNTIME_DIR": "/tmp"}
+        program = subprocess.Popen(in_machine(["/usr/games/trocelo"], env),
                                    stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
         try:
             def story_window():
@@ -202,21 +230,16 @@ try:
         finally:
             end(program)
 
-    # The package's own test, as Debian's CI runs it, against the package installed here.
+    # The package's own test, as Debian's CI runs it, on that machine.
     tree = os.path.join(work, f"trocelo-{version}")
-    result = run(root + ["autopkgtest", "--no-built-binaries", deb, tree + "/", "--", "null"], cwd=work)
+    result = run(root + ["autopkgtest", "--no-built-binaries", deb, tree + "/", "--", "chroot", machine], cwd=work)
     check(result.returncode == 0 and re.search(r"^starts-and-closes\s+PASS", result.stdout, re.M) is not None,
           f"autopkgtest runs debian/tests against the package: starts-and-closes passes (exit {result.returncode})")
     if result.returncode != 0:
         print(result.stdout[-4000:], result.stderr[-4000:])
 finally:
-    if before is None:
-        result = run(apt + ["remove", "trocelo"])
-        check(result.returncode == 0 and installed_version("trocelo") is None,
-              "apt-get remove takes the package away again")
-        check(not os.path.exists("/usr/games/trocelo"), "/usr/games/trocelo is gone")
-    else:
-        print(f"note: trocelo {before} was installed before this test; it stays installed ({version})")
-    run(["rm", "-rf", work])
+    run(root + ["rm", "-rf", work])
+    check(run(["dpkg-query", "-W", "-f=${Package} ${Version} ${Status}\n"]).stdout == host_before,
+          "this machine's packages are as they were (dpkg-query -W)")
 
 finish()
