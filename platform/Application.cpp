@@ -21,6 +21,7 @@
 #include <QPixmap>
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -156,6 +157,10 @@ void OpenClosedStandardStreams()
 int RunProgram(const char* programPath, const char* language, const std::function<void()>& mainBlock)
 {
     OpenClosedStandardStreams();
+    // A display that goes away leaves a write to its connection failing, which is how the
+    // platform hears of it and ends the program in one line; by default the write's SIGPIPE would
+    // end it first, silently.
+    std::signal(SIGPIPE, SIG_IGN);
     TApplication application(QString::fromLocal8Bit(programPath));
     // The language of every text the program shows; assistive technology reads it from the
     // application's locale.

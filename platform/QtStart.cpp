@@ -231,12 +231,15 @@ void StartingMessageHandler(QtMsgType type, const QMessageLogContext& context, c
 
 QtMessageHandler usualMessageHandler = nullptr;
 
+bool X11ConnectionBroken();
+
 // Once Qt is up: what Qt says as it finds the window system's connection broken (it would then
-// end the process itself) becomes our one line; everything else goes where it always went.
+// end the process itself), and whatever it says once the connection is broken (a paint that
+// failed on it, say), becomes our one line; everything else goes where it always went.
 void RunningMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
     if (text.startsWith(QLatin1String("The X11 connection broke"))
-        || text.startsWith(QLatin1String("The Wayland connection broke")))
+        || text.startsWith(QLatin1String("The Wayland connection broke")) || X11ConnectionBroken())
         DisplayGone();
     if (usualMessageHandler)
         usualMessageHandler(type, context, text);
@@ -311,13 +314,22 @@ void QtStart::Settle()
         qunsetenv("QT_IM_MODULE");
 }
 
-void QtStart::EndIfDisplayGone()
+namespace {
+// Qt's event reader runs on a thread of its own and sees the connection close whatever the main
+// thread is doing; the connection keeps the error from then on.
+bool X11ConnectionBroken()
 {
 #if TROCELO_X11
-    // Qt's event reader runs on a thread of its own and sees the connection close whatever the
-    // main thread is doing; the connection keeps the error from then on.
     auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (x11 && x11->connection() && xcb_connection_has_error(x11->connection()))
-        DisplayGone();
+    return x11 && x11->connection() && xcb_connection_has_error(x11->connection());
+#else
+    return false;
 #endif
+}
+} // namespace
+
+void QtStart::EndIfDisplayGone()
+{
+    if (X11ConnectionBroken())
+        DisplayGone();
 }

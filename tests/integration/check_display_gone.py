@@ -25,7 +25,7 @@ from checks import check, finish  # noqa: E402
 from xsession import end, poll  # noqa: E402
 
 program_path = sys.argv[1]
-RUNS = 5
+RUNS = 10
 BOUND = 60
 GONE = "trocelo: the display went away"
 
