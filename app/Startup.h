@@ -29,6 +29,8 @@ const char* StepName(Step step);
 constexpr std::int32_t SplashDelayCount = 5000;
 // The program speaks Brazilian Portuguese ("Cê tá com pressa?").
 constexpr const char* Language = "pt_BR";
+// The desktop entry it is installed with, without ".desktop".
+constexpr const char* DesktopEntry = TROCELO_APP_ID;
 
 // What a test can watch or replace; the program leaves both empty.
 struct Hooks {

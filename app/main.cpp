@@ -10,5 +10,5 @@
 // closed; the program then ends with exit code 0.
 int main(int, char* argv[])
 {
-    return RunProgram(argv[0], Startup::Language, [] { Startup::MainBlock(); });
+    return RunProgram(argv[0], Startup::Language, Startup::DesktopEntry, [] { Startup::MainBlock(); });
 }

@@ -154,13 +154,17 @@ void OpenClosedStandardStreams()
 
 } // namespace
 
-int RunProgram(const char* programPath, const char* language, const std::function<void()>& mainBlock)
+int RunProgram(const char* programPath, const char* language, const char* desktopEntry,
+               const std::function<void()>& mainBlock)
 {
     OpenClosedStandardStreams();
     // A display that goes away leaves a write to its connection failing, which is how the
     // platform hears of it and ends the program in one line; by default the write's SIGPIPE would
     // end it first, silently.
     std::signal(SIGPIPE, SIG_IGN);
+    // The desktop entry its windows belong to: Qt names it to the window system (the Wayland app
+    // id; _KDE_NET_WM_DESKTOP_FILE on X11, where the entry's StartupWMClass matches WM_CLASS).
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(desktopEntry));
     TApplication application(QString::fromLocal8Bit(programPath));
     // The language of every text the program shows; assistive technology reads it from the
     // application's locale.

@@ -82,7 +82,9 @@ extern TApplication* Application;
 // exit code 1 and one line on standard error; an error that escapes the main block is shown in
 // an "Application Error" box and ends it with exit code 1; otherwise the exit code is 0.
 // `language` names the language of the program's texts (as "pt_BR"); Qt's locale is set to it.
-int RunProgram(const char* programPath, const char* language, const std::function<void()>& mainBlock);
+// `desktopEntry` names the desktop entry the program is installed with, without ".desktop".
+int RunProgram(const char* programPath, const char* language, const char* desktopEntry,
+               const std::function<void()>& mainBlock);
 // The main block under the layer's error handling, on the application object already made.
 int RunMainBlock(const std::function<void()>& mainBlock);
 

@@ -101,6 +101,17 @@ void Desktop::SetFontDensity(int dpi)
 
 // --- windows ------------------------------------------------------------------------------
 
+std::pair<std::string, std::string> Desktop::Class(XWindowId window)
+{
+    XClassHint hint{};
+    if (!XGetClassHint(x_, window, &hint))
+        return {};
+    std::pair<std::string, std::string> names(hint.res_name ? hint.res_name : "", hint.res_class ? hint.res_class : "");
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    return names;
+}
+
 std::string Desktop::Name(XWindowId window)
 {
     std::string name = XProperty::Text(x_, window, Intern("_NET_WM_NAME"), Intern("UTF8_STRING")).value_or("");

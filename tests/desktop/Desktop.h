@@ -84,6 +84,8 @@ public:
     std::optional<XWindowId> FindWindow(const std::string& name);
     bool Viewable(XWindowId window);
     std::string Name(XWindowId window);
+    // The window's WM_CLASS: its instance name and its class.
+    std::pair<std::string, std::string> Class(XWindowId window);
     // The window's client area in screen coordinates.
     QRect ClientRect(XWindowId window);
     // The window's outer bounds in screen coordinates: the window manager's frame around it,

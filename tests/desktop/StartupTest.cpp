@@ -16,6 +16,7 @@
 #include <iostream>
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <sys/wait.h>
 
 namespace {
@@ -233,6 +234,34 @@ TEST(Startup, SplashIsCentredOnTheWholeScreenBesideAPanel)
 }
 
 // --- without a display ------------------------------------------------------------------------
+
+// Both windows belong to the desktop entry the program is installed with: a desktop matches a
+// window to an entry by the entry's StartupWMClass and the window's WM_CLASS.
+TEST(Startup, BothWindowsBelongToTheDesktopEntry)
+{
+    QFile entry(QStringLiteral(DESKTOP_ENTRY_PATH));
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly | QIODevice::Text));
+    QString wmClass;
+    for (const QString& line : QString::fromUtf8(entry.readAll()).split(u'\n'))
+        if (line.startsWith(QLatin1String("StartupWMClass=")))
+            wmClass = line.mid(int(std::strlen("StartupWMClass=")));
+    ASSERT_FALSE(wmClass.isEmpty()) << "the desktop entry names no StartupWMClass";
+
+    Desktop desktop;
+    const auto program = desktop.Launch(TROCELO_PATH);
+    const std::optional<XWindowId> splash = Splash::WaitFor(desktop);
+    ASSERT_TRUE(splash) << "no splash window";
+    EXPECT_EQ(desktop.Class(*splash).second, wmClass.toStdString()) << "the splash's WM_CLASS";
+    std::optional<XWindowId> story;
+    ASSERT_TRUE(desktop.WaitUntil([&] {
+        story = desktop.FindWindow("FormTrocelo");
+        return story && desktop.Viewable(*story) && desktop.HasKeyboardFocus(*story);
+    }, 60s));
+    EXPECT_EQ(desktop.Class(*story).second, wmClass.toStdString()) << "the story window's WM_CLASS";
+    desktop.Key("F");
+    const auto status = program->Wait(30s);
+    ASSERT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+}
 
 // Started by a launcher that closes the standard streams, in a session without XDG_RUNTIME_DIR
 // (Qt warns about that on standard error): each start reaches the story window and ends on F.

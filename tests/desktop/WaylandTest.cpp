@@ -233,6 +233,10 @@ TEST(WaylandDesktop, WaylandAloneShowsBothWindowsAndEndsOnSigterm)
     EXPECT_TRUE(errors.contains(QStringLiteral("set_title(\"FormTrocelo\")"))) << "no story window was shown";
     EXPECT_LT(errors.indexOf(QStringLiteral("set_title(\"SplashForm\")")),
               errors.indexOf(QStringLiteral("set_title(\"FormTrocelo\")")));
+    // Both windows belong to the installed desktop entry: the app id is its name.
+    const QString appId = QStringLiteral("set_app_id(\"" TROCELO_APP_ID "\")");
+    EXPECT_EQ(errors.count(appId), 2) << "the windows' app ids are not " << TROCELO_APP_ID << ":\n"
+                                      << errors.toStdString();
     // The protocol's own lines start with a time stamp; all else must be Qt's.
     QStringList others;
     for (const QString& line : errors.split(u'\n', Qt::SkipEmptyParts))

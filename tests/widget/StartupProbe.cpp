@@ -147,5 +147,5 @@ int main(int argc, char* argv[])
             });
         }
     };
-    return RunProgram(argv[0], Startup::Language, [&] { Startup::MainBlock(hooks); });
+    return RunProgram(argv[0], Startup::Language, Startup::DesktopEntry, [&] { Startup::MainBlock(hooks); });
 }
