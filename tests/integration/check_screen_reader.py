@@ -181,6 +181,23 @@ with XSession() as x:
                 pass
             check(any(LOOP_STARTED.search(line) for line in speech.logged()), "Orca runs its event loop")
             check(application_locale(program.pid) is not None, "the program answers on the AT-SPI bus")
+            # Qt then asks the registry which events are listened to, one answer after another:
+            # until it has the focus events, a focus move is told to no one. Tab on to Fechar
+            # (José is not usable yet) until Orca says so, then back to João.
+            heard = False
+            for _ in range(10):
+                since = len(speech.spoken())
+                x.run(["xdotool", "key", "--clearmodifiers", "Tab"])
+                try:
+                    poll(lambda: any(re.match(f"Fechar {BUTTON}", s) for s in speech.spoken()[since:]), 3,
+                         what="Orca to hear the focus move")
+                    heard = True
+                    break
+                except TimeoutError:
+                    x.run(["xdotool", "key", "--clearmodifiers", "shift+Tab"])
+            if not check(heard, "Orca hears the program's focus moves once it has set itself up"):
+                sys.exit(1)
+            play(None, ["shift+Tab"], f"^João {BUTTON}", "Shift+Tab back to João")
         else:
             try:
                 poll(lambda: any(re.match(f"João {BUTTON}", s) for s in speech.spoken()[since:]), STORY_BOUND,
