@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <sys/wait.h>
 
 #include <X11/Xatom.h>
@@ -270,35 +271,21 @@ void Desktop::Drag(QPoint from, QPoint to)
 
 void Desktop::Key(const std::string& chord)
 {
-    std::vector<std::string> parts;
+    std::vector<std::string> modifiers;
     std::stringstream in(chord);
     for (std::string p; std::getline(in, p, '+');)
-        parts.push_back(p.empty() ? "plus" : p);
-    const std::string keyName = parts.back();
-    parts.pop_back();
+        modifiers.push_back(p.empty() ? "plus" : p);
+    const std::string keyName = modifiers.back();
+    modifiers.pop_back();
 
-    std::vector<KeyCode> modifiers;
-    for (const auto& m : parts) {
-        const char* sym = m == "Shift" ? "Shift_L" : m == "Alt" ? "Alt_L" : m == "Ctrl" ? "Control_L" : nullptr;
-        if (!sym)
-            throw std::invalid_argument("unknown modifier " + m);
-        modifiers.push_back(XKeysymToKeycode(x_, XStringToKeysym(sym)));
-    }
     const KeySym sym = XStringToKeysym(keyName.c_str());
     const KeyCode code = XKeysymToKeycode(x_, sym);
     if (sym == NoSymbol || code == 0)
         throw std::invalid_argument("no key for " + keyName);
     // A keysym on the shifted level of its key (an upper-case letter) is typed with Shift.
     if (XkbKeycodeToKeysym(x_, code, 0, 0) != sym && XkbKeycodeToKeysym(x_, code, 0, 1) == sym)
-        modifiers.push_back(XKeysymToKeycode(x_, XStringToKeysym("Shift_L")));
-
-    for (KeyCode m : modifiers)
-        XTestFakeKeyEvent(x_, m, True, CurrentTime);
-    XTestFakeKeyEvent(x_, code, True, CurrentTime);
-    XTestFakeKeyEvent(x_, code, False, CurrentTime);
-    for (auto m = modifiers.rbegin(); m != modifiers.rend(); ++m)
-        XTestFakeKeyEvent(x_, *m, False, CurrentTime);
-    XSync(x_, False);
+        modifiers.push_back("Shift");
+    KeyByCode(code, modifiers);
 }
 
 void Desktop::KeyByCode(unsigned keycode, const std::vector<std::string>& modifiers)
@@ -449,7 +436,24 @@ void Desktop::Handle(const XEvent& e)
     }
 }
 
-bool Desktop::Ping(XWindowId window, std::chrono::milliseconds bound)
+namespace {
+
+// Waits on the connection for its next event, until `end`; false once `end` has passed.
+bool AwaitEvent(Display* x, std::chrono::steady_clock::time_point end)
+{
+    if (XPending(x) > 0)
+        return true;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    if (left.count() <= 0)
+        return false;
+    pollfd fd{ConnectionNumber(x), POLLIN, 0};
+    poll(&fd, 1, int(left.count()) + 1);
+    return XPending(x) > 0 || std::chrono::steady_clock::now() < end;
+}
+
+} // namespace
+
+bool Desktop::Ping(XWindowId window, std::chrono::milliseconds between, std::chrono::milliseconds bound)
 {
     const XConnection connection(DisplayName());
     Display* x = connection;
@@ -473,20 +477,23 @@ bool Desktop::Ping(XWindowId window, std::chrono::milliseconds bound)
         XSendEvent(x, window, False, NoEventMask, &e);
         XFlush(x);
         for (bool answered = false; !answered;) {
-            while (XPending(x) > 0) {
+            if (!AwaitEvent(x, end))
+                return false;
+            while (!answered && XPending(x) > 0) {
                 XEvent reply;
                 XNextEvent(x, &reply);
-                answered = answered
-                           || (reply.type == ClientMessage && reply.xclient.message_type == protocols
-                               && Atom(reply.xclient.data.l[0]) == ping && reply.xclient.data.l[1] == number
-                               && ::Window(reply.xclient.data.l[2]) == window);
+                answered = reply.type == ClientMessage && reply.xclient.message_type == protocols
+                           && Atom(reply.xclient.data.l[0]) == ping && reply.xclient.data.l[1] == number
+                           && ::Window(reply.xclient.data.l[2]) == window;
             }
-            if (answered)
-                break;
-            if (std::chrono::steady_clock::now() >= end)
-                return false;
-            std::this_thread::sleep_for(1ms);
         }
+        // The program's own clock between the two answers (a timer it runs, due `between` after
+        // what it last handled): the second ping is answered only by a loop that ran after it.
+        for (const auto due = std::chrono::steady_clock::now() + between; number == 1 && AwaitEvent(x, due);)
+            while (XPending(x) > 0) {
+                XEvent ignored;
+                XNextEvent(x, &ignored);
+            }
     }
     return true;
 }

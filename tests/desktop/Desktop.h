@@ -103,8 +103,10 @@ public:
     bool HasKeyboardFocus(XWindowId window);
     // A round trip through the program's event loop: _NET_WM_PING sent to its window, twice, each
     // answered (to the root window) only once the program has handled every event that reached it
-    // before. False if an answer did not come within `bound`.
-    bool Ping(XWindowId window, std::chrono::milliseconds bound = std::chrono::seconds(10));
+    // before. With `between`, the second is sent that long after the first answer, for a program
+    // that acts on a timer of its own. False if an answer did not come within `bound`.
+    bool Ping(XWindowId window, std::chrono::milliseconds between = std::chrono::milliseconds(0),
+              std::chrono::milliseconds bound = std::chrono::seconds(10));
 
     // --- requests to the window manager, as a pager or a taskbar would send them -----------
     void RequestMaximized(XWindowId window, bool maximized);

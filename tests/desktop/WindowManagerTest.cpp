@@ -6,7 +6,6 @@
 // manager and the user decide where it stands, and the program never undoes what they did.
 #include "StoryDesktop.h"
 
-#include <thread>
 
 namespace {
 
@@ -68,13 +67,11 @@ protected:
 
     // Waits until the program has answered what the window manager told it: it has handled the
     // reports once it answers a ping. While its first restore is owed it places the window once
-    // the reports have stopped for its settling time (TForm::SettlingTime, 200 ms), so a second
-    // ping follows that time.
+    // the reports have stopped for its settling time (TForm::SettlingTime, 200 ms), so the
+    // second ping is sent that long after the first answer.
     void LetTheProgramAnswer()
     {
-        ASSERT_TRUE(desktop->Ping(window)) << "the program does not answer";
-        std::this_thread::sleep_for(FormSettlingTime);
-        ASSERT_TRUE(desktop->Ping(window)) << "the program does not answer";
+        ASSERT_TRUE(desktop->Ping(window, FormSettlingTime)) << "the program does not answer";
         GrabSettled();
         desktop->Pump();
     }

@@ -38,7 +38,11 @@ def start_server():
     os.close(write)
     with os.fdopen(read) as told:
         number = told.readline().strip()
-    return server, f":{number}"
+    display = f":{number}"
+    # Ready once it answers a client of its own.
+    poll(lambda: subprocess.run(["xdotool", "getdisplaygeometry"], env=dict(os.environ, DISPLAY=display),
+                                capture_output=True).returncode == 0, BOUND, interval=0.01, what=f"Xvfb on {display}")
+    return server, display
 
 
 def visible(display, name):

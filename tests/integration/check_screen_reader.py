@@ -126,20 +126,26 @@ with XSession() as x:
         if not orca_later:
             orca = start_orca()
 
+        def hear(expected, since, bound, why):
+            """Waits up to `bound` for an utterance after the first `since` that matches `expected`,
+            a regular expression; returns whether one came, and every utterance from `since` on."""
+            try:
+                poll(lambda: any(re.search(expected, s) for s in speech.spoken()[since:]), bound, what=why)
+            except TimeoutError:
+                pass
+            said = speech.spoken()[since:]
+            return any(re.search(expected, s) for s in said), said
+
         def play(step, keys, expected, why):
-            """Types `keys` (or runs `step`), then expects an utterance that matches `expected`, a
-            regular expression; returns what Orca said from the keys on."""
+            """Types `keys` (or runs `step`), then expects an utterance that matches `expected`;
+            returns what Orca said from the keys on."""
             since = len(speech.spoken())
             if keys:
                 x.run(["xdotool", "key", "--clearmodifiers"] + keys)
             else:
                 step()
-            try:
-                poll(lambda: any(re.search(expected, s) for s in speech.spoken()[since:]), SPOKEN_BOUND, what=why)
-            except TimeoutError:
-                pass
-            said = speech.spoken()[since:]
-            check(any(re.search(expected, s) for s in said), f"{why}: Orca speaks {expected!r} ({said})")
+            heard, said = hear(expected, since, SPOKEN_BOUND, why)
+            check(heard, f"{why}: Orca speaks {expected!r} ({said})")
             return said
 
         def play_line(step, keys, name, why):
@@ -161,14 +167,8 @@ with XSession() as x:
             since = len(speech.spoken())
             orca = start_orca()
             # A reader turned on finds the focus where it is, and says so before anything is played.
-            try:
-                poll(lambda: any(re.match(f"João {BUTTON}", s) for s in speech.spoken()[since:]), SPOKEN_BOUND,
-                     what="Orca to find the focus")
-            except TimeoutError:
-                pass
-            said = speech.spoken()[since:]
-            check(any(re.match(f"João {BUTTON}", s) for s in said),
-                  f"Orca started later finds the focus on João ({said})")
+            heard, said = hear(f"^João {BUTTON}", since, SPOKEN_BOUND, "Orca to find the focus")
+            check(heard, f"Orca started later finds the focus on João ({said})")
             # Orca reads the focus itself as it starts, and only then asks the AT-SPI registry for
             # the events it listens to; the program hears of that from the registry. Keys pressed
             # before then are told to no one. So: Orca's event loop running (its debug line, Orca
@@ -184,29 +184,19 @@ with XSession() as x:
             # Qt then asks the registry which events are listened to, one answer after another:
             # until it has the focus events, a focus move is told to no one. Tab on to Fechar
             # (José is not usable yet) until Orca says so, then back to João.
-            heard = False
             for _ in range(10):
                 since = len(speech.spoken())
                 x.run(["xdotool", "key", "--clearmodifiers", "Tab"])
-                try:
-                    poll(lambda: any(re.match(f"Fechar {BUTTON}", s) for s in speech.spoken()[since:]), 3,
-                         what="Orca to hear the focus move")
-                    heard = True
+                heard, _ = hear(f"^Fechar {BUTTON}", since, 3, "Orca to hear the focus move")
+                if heard:
                     break
-                except TimeoutError:
-                    x.run(["xdotool", "key", "--clearmodifiers", "shift+Tab"])
+                x.run(["xdotool", "key", "--clearmodifiers", "shift+Tab"])
             if not check(heard, "Orca hears the program's focus moves once it has set itself up"):
                 sys.exit(1)
             play(None, ["shift+Tab"], f"^João {BUTTON}", "Shift+Tab back to João")
         else:
-            try:
-                poll(lambda: any(re.match(f"João {BUTTON}", s) for s in speech.spoken()[since:]), STORY_BOUND,
-                     what="the story window")
-            except TimeoutError:
-                pass
-            said = speech.spoken()[since:]
-            check(any(re.match(f"João {BUTTON}", s) for s in said),
-                  f"at start the focus is on João, and Orca says so ({said})")
+            heard, said = hear(f"^João {BUTTON}", since, STORY_BOUND, "the story window")
+            check(heard, f"at start the focus is on João, and Orca says so ({said})")
             check(not any("notification" in s for s in said), "the empty message line is not announced")
 
         play_line(None, ["Return"], "Joao", "Enter on João")
