@@ -15,6 +15,7 @@ Starts an X server of its own for each run (Xvfb, no window manager), since the 
 goes; X clients (xdotool) see the windows, each in a process of its own.
 """
 import os
+import random
 import signal
 import subprocess
 import sys
@@ -31,18 +32,26 @@ GONE = "trocelo: the display went away"
 
 
 def start_server():
-    """Xvfb on a display number it picks; returns the process and the display's name."""
-    read, write = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-                              pass_fds=[write], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write)
-    with os.fdopen(read) as told:
-        number = told.readline().strip()
-    display = f":{number}"
-    # Ready once it answers a client of its own.
-    poll(lambda: subprocess.run(["xdotool", "getdisplaygeometry"], env=dict(os.environ, DISPLAY=display),
-                                capture_output=True).returncode == 0, BOUND, interval=0.01, what=f"Xvfb on {display}")
-    return server, display
+    """Xvfb on a free display number of its own, far from the low ones other servers may hold;
+    returns the process and the display's name."""
+    for candidate in random.sample(range(2000, 60000), 20):
+        read, write = os.pipe()
+        server = subprocess.Popen(["Xvfb", f":{candidate}", "-displayfd", str(write), "-screen", "0",
+                                   "1280x1024x24", "-nolisten", "tcp"],
+                                  pass_fds=[write], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write)
+        with os.fdopen(read) as told:
+            number = told.readline().strip()
+        if not number:  # that number was taken: the server ended
+            server.wait()
+            continue
+        display = f":{number}"
+        # Ready once it answers a client of its own.
+        poll(lambda: subprocess.run(["xdotool", "getdisplaygeometry"], env=dict(os.environ, DISPLAY=display),
+                                    capture_output=True).returncode == 0, BOUND, interval=0.01,
+             what=f"Xvfb on {display}")
+        return server, display
+    raise RuntimeError("no free display number for Xvfb")
 
 
 def visible(display, name):
