@@ -14,6 +14,7 @@
 #include <QAccessibleWidget>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QPointer>
 
 namespace {
@@ -98,30 +99,36 @@ private:
     }
 };
 
-#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
-// Before Qt 6.8 there is no announcement to send, so a message line says its texts through a
-// notification that is never drawn, whose name is the line's text, shown anew for each text. The
-// line itself stays a label that reads its text: a notification is spoken when it shows, and the
-// line shows with its window, empty. (A screen reader that keeps the names it has read, as Orca 48
-// does, says the first text for every later one; Qt 6.8 comes with such readers.)
-class Announcer : public QWidget {
+// One text of a message line, as assistive technology alone meets it: a notification that is
+// never drawn, whose name is that text. Each new text gets a notice of its own, which keeps its
+// text. A screen reader comes to an event when it can, which may be after the next text, and
+// reads the name then: a notice that took each new text would have it say the newest text for an
+// older one, and then drop the newest as a repeat (Orca 43). A notification, too, is what a reader
+// never drops; Orca 48 drops any other object's announcement that follows one of the same program
+// within a tenth of a second, as a pointer that sweeps from one button on to the next makes.
+class Notice : public QWidget {
 public:
-    explicit Announcer(QLabel* line) : QWidget(line) { hide(); }
-    QLabel* Line() const { return static_cast<QLabel*>(parentWidget()); }
+    Notice(QLabel* line, const QString& text) : QWidget(line), text_(text) { hide(); }
+    const QString& Text() const { return text_; }
+
+private:
+    QString text_;
 };
 
-class AnnouncerDescription : public QAccessibleWidget {
+class NoticeDescription : public QAccessibleWidget {
 public:
-    explicit AnnouncerDescription(Announcer* announcer) : QAccessibleWidget(announcer, QAccessible::Notification) {}
+    explicit NoticeDescription(Notice* notice) : QAccessibleWidget(notice, QAccessible::Notification) {}
 
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Name)
-            return static_cast<Announcer*>(widget())->Line()->text();
+            return static_cast<Notice*>(widget())->Text();
         return QAccessibleWidget::text(t);
     }
 };
-#endif
+
+// The notices a line keeps for a reader that is behind: the newest, and those before it.
+constexpr qsizetype KeptNotices = 4;
 
 // Qt asks for the most derived class first. Our controls carry no meta-object of their own, so
 // the class name is Qt's and the control is recognised by its C++ type.
@@ -137,10 +144,8 @@ QAccessibleInterface* Describe(const QString&, QObject* object)
         return new QAccessibleWidget(bevel, QAccessible::Separator);
     if (auto* button = dynamic_cast<TButton*>(object))
         return new ButtonDescription(button);
-#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
-    if (auto* announcer = dynamic_cast<Announcer*>(object))
-        return new AnnouncerDescription(announcer);
-#endif
+    if (auto* notice = dynamic_cast<Notice*>(object))
+        return new NoticeDescription(notice);
     return nullptr;
 }
 }
@@ -152,28 +157,33 @@ void Accessibility::Install()
         return;
     installed = true;
     QAccessible::installFactory(Describe);
+    // Qt 6.8's AT-SPI bridge warns for each question a screen reader asks about an object that is
+    // gone: Orca 48 asks some hundreds about the splash once it has been freed, all answered as
+    // "no such object". Talk between Qt and the reader, not for the user's terminal; QT_LOGGING_RULES
+    // still turns it back on.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.accessibility.atspi.warning=false"));
 }
 
-QWidget* Accessibility::AddAnnouncer(QLabel* line)
+void Accessibility::Announce(QLabel* line)
 {
+    // No one listens, so there is no one to tell.
+    if (!QAccessible::isActive())
+        return;
+    auto* notice = new Notice(line, line->text());
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    // The line announces its texts itself.
-    return line;
+    // An announcement carries its text: a screen reader speaks it as it comes, with no role word.
+    QAccessibleAnnouncementEvent event(notice, notice->Text());
 #else
-    return new Announcer(line);
+    // Before Qt 6.8 there are no announcements: the notice shows, to assistive technology alone,
+    // and a reader speaks a notification as it shows.
+    QAccessibleEvent event(notice, QAccessible::ObjectShow);
 #endif
-}
+    QAccessible::updateAccessibility(&event);
 
-void Accessibility::Announce(QWidget* announcer)
-{
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    // An announcement carries its text: a screen reader speaks it as it comes, with no role word
-    // and nothing read back from the line.
-    QAccessibleAnnouncementEvent announcement(announcer, static_cast<QLabel*>(announcer)->text());
-    QAccessible::updateAccessibility(&announcement);
-#else
-    // Shown anew for each text, to assistive technology alone.
-    QAccessibleEvent shown(announcer, QAccessible::ObjectShow);
-    QAccessible::updateAccessibility(&shown);
-#endif
+    QList<Notice*> notices;
+    for (QObject* child : line->children())
+        if (auto* older = dynamic_cast<Notice*>(child))
+            notices << older;
+    for (qsizetype i = 0; i + KeptNotices < notices.size(); ++i)
+        delete notices[i];
 }

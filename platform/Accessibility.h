@@ -13,17 +13,14 @@ class QWidget;
 // A button is named by its caption without the "&", and its press action carries the
 // accelerator the keyboard rules give it. Labels keep Qt's description, which names a label by
 // its text; a message line (see TLabel) announces each new text, which a screen reader speaks
-// wherever the focus is: as an announcement where Qt has them (6.8 on), else as a notification.
+// wherever the focus is: as an announcement where Qt has them (6.8 on), else as a notification
+// shown, from a notification of its own that is never drawn and keeps that text.
 namespace Accessibility {
 
 // Called once the Qt application exists, so that these descriptions are asked before Qt's.
 void Install();
 
-// Gives a message line its announcer: the line itself where Qt sends announcements, else a child
-// that assistive technology alone meets, as a notification that says the line's text.
-QWidget* AddAnnouncer(QLabel* line);
-
-// The message line shows a new text: its announcer tells assistive technology, which speaks it.
-void Announce(QWidget* announcer);
+// The message line shows a new text: assistive technology is told, and a screen reader speaks it.
+void Announce(QLabel* line);
 
 }

@@ -30,8 +30,8 @@ void TLabel::SetCaption(const QString& caption)
     setText(caption);
     AdjustSize();
     // As a live region does: a new text is told, the same text set again is not.
-    if (announcer_ && changed && isVisible())
-        Accessibility::Announce(announcer_);
+    if (messageLine_ && changed && isVisible())
+        Accessibility::Announce(this);
 }
 
 void TLabel::SetAutoSize(bool autoSize)
@@ -71,8 +71,8 @@ bool TLabel::ReadProperty(const QString& name, const QJsonValue& value, LayoutCo
 {
     if (name == u"Caption"_s) {
         const QString caption = context.String(name, value);
-        if (caption.isEmpty() && !announcer_)
-            announcer_ = Accessibility::AddAnnouncer(this);
+        if (caption.isEmpty())
+            messageLine_ = true;
         SetCaption(caption);
     } else if (name == u"AutoSize"_s) SetAutoSize(context.Bool(name, value));
     else return TControl::ReadProperty(name, value, context);

@@ -19,7 +19,7 @@ public:
     QString Caption() const override { return caption_; }
     void SetCaption(const QString& caption);
     bool AutoSize() const { return autoSize_; }
-    bool MessageLine() const { return announcer_ != nullptr; }
+    bool MessageLine() const { return messageLine_; }
     void SetAutoSize(bool autoSize);
 
     bool ReadProperty(const QString& name, const QJsonValue& value, LayoutContext& context) override;
@@ -33,7 +33,7 @@ private:
     void AdjustSize();
     QString caption_;
     bool autoSize_ = true;
-    QWidget* announcer_ = nullptr;
+    bool messageLine_ = false;
     // The text and font last measured, and the size they gave.
     bool measured_ = false;
     QString measuredCaption_;

@@ -161,7 +161,12 @@ with XSession() as x:
                 check(not any("notification" in s for s in before), f"{why}: no role word before the line ({said})")
 
         since = len(speech.spoken())
-        program = subprocess.Popen([program_path], env=env)
+        program = subprocess.Popen([program_path], env=env, stderr=subprocess.PIPE)
+        program_errors = []
+        errors_read = threading.Thread(
+            target=lambda: program_errors.extend(program.stderr.read().decode(errors="replace").splitlines()),
+            daemon=True)
+        errors_read.start()
         if orca_later:
             window = poll(lambda: x.visible_window("FormTrocelo"), STORY_BOUND, what="the story window")
             since = len(speech.spoken())
@@ -211,11 +216,25 @@ with XSession() as x:
         play_line(None, ["Return"], "Diniz", "Enter on Diniz")
 
         window = x.visible_window("FormTrocelo")
-        # Nicolau and Jacinto stand at 462,292 and 577,292, 97x45, in the window's client area.
-        play_line(lambda: x.run(["xdotool", "mousemove", "--window", window, "510", "314"]), None,
-                  "Nicolau", "the pointer over Nicolau")
-        play_line(lambda: x.run(["xdotool", "mousemove", "--window", window, "625", "314"]), None,
-                  "Jacinto", "the pointer over Jacinto")
+        # Nicolau and Jacinto stand at 462,292 and 577,292, 97x45, in the window's client area. The
+        # pointer sweeps on from Nicolau to Jacinto: it is over Jacinto as soon as Orca has heard of
+        # Nicolau's line, well within the tenth of a second in which Orca 48 drops a second
+        # announcement of one program that is not a notification's. Both lines are spoken, in order.
+        nicolau, jacinto = lines["Nicolau"], lines["Jacinto"]
+        since, logged_since = len(speech.spoken()), len(speech.logged())
+        x.run(["xdotool", "mousemove", "--window", window, "510", "314"])
+        try:
+            poll(lambda: any(nicolau in line for line in speech.logged()[logged_since:]), SPOKEN_BOUND,
+                 interval=0.005, what="Orca to hear of Nicolau's line")
+        except TimeoutError:
+            pass
+        x.run(["xdotool", "mousemove", "--window", window, "625", "314"])
+        heard, said = hear(re.escape(jacinto), since, SPOKEN_BOUND, "Jacinto's line")
+        swept = [line for s in said for line in lines.values() if line in s]
+        check(swept == [nicolau, jacinto],
+              f"the pointer swept from Nicolau on to Jacinto: both their lines are spoken, in order ({said})")
+        if ANNOUNCEMENTS:
+            check(not any("notification" in s for s in said), f"the sweep: no role word with the lines ({said})")
 
         # Each line once, in the order the story gives them.
         story = [lines[n] for n in ("Joao", "Jose", "Diniz", "Nicolau", "Jacinto")]
@@ -232,6 +251,9 @@ with XSession() as x:
         finally:
             x.run(["xdotool", "keyup", "f"])
         check(program.returncode == 0, f"F ends the program with exit code 0 ({program.returncode})")
+        # Nothing of what passes between Qt and the reader reaches the user's terminal.
+        errors_read.join(10)
+        check(not program_errors, f"the program writes nothing on its standard error ({program_errors[:5]})")
     finally:
         end(program)
         end(orca)

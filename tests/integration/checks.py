@@ -25,5 +25,8 @@ def run(argv, **kw):
 
 def finish():
     """Says how the checks went and ends the script: exit code 1 when any failed."""
+    # Last, where the end of a long output still shows them.
+    for message in failures:
+        print(f"FAILED  {message}")
     print(f"{len(failures)} failed" if failures else "all checks passed")
     sys.exit(1 if failures else 0)
