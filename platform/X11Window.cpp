@@ -7,9 +7,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QByteArray>
-#include <QDeadlineTimer>
 #include <QGuiApplication>
-#include <QThread>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
@@ -19,6 +17,10 @@
 #include <xcb/xcb_ewmh.h>
 
 namespace {
+
+// A reply that xcb allocated, freed with it.
+template <class T>
+using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
 xcb_connection_t* Connection()
 {
@@ -69,8 +71,7 @@ Server* Open()
     xcb_intern_atom_cookie_t* cookies = xcb_ewmh_init_atoms(c, &server.ewmh);
     const xcb_intern_atom_cookie_t selection = xcb_intern_atom(c, false, 5, "WM_S0");
     server.ready = xcb_ewmh_init_atoms_replies(&server.ewmh, cookies, nullptr) != 0;
-    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-        xcb_intern_atom_reply(c, selection, nullptr), &std::free);
+    const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(c, selection, nullptr), &std::free);
     server.managerSelection = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     return server.ready ? &server : nullptr;
 }
@@ -98,65 +99,36 @@ QMargins Logical(const QMargins& device, const QWidget& window)
             qRound(device.bottom() / ratio)};
 }
 
-// Whether a window manager runs on the display at all.
-bool WindowManagerRunning(Server& server)
+// The window an EWMH window manager names on the root as its own, if that window names itself
+// again (a window manager that has gone leaves the root's property naming a window that is no
+// more), and the name it gives itself there.
+std::optional<X11Window::Manager> CheckWindow(xcb_ewmh_connection_t* ewmh)
 {
-    xcb_ewmh_connection_t* ewmh = &server.ewmh;
-    // An EWMH window manager names a window of its own on the root, which names itself again.
+    xcb_generic_error_t* error = nullptr;
     xcb_window_t check = XCB_WINDOW_NONE;
-    if (xcb_ewmh_get_supporting_wm_check_reply(
-            ewmh, xcb_ewmh_get_supporting_wm_check(ewmh, ewmh->screens[Screen]->root), &check, nullptr)) {
-        xcb_window_t self = XCB_WINDOW_NONE;
-        if (xcb_ewmh_get_supporting_wm_check_reply(ewmh, xcb_ewmh_get_supporting_wm_check(ewmh, check), &self, nullptr)
-            && self == check)
-            return true;
+    const bool named = xcb_ewmh_get_supporting_wm_check_reply(
+        ewmh, xcb_ewmh_get_supporting_wm_check(ewmh, ewmh->screens[Screen]->root), &check, &error);
+    std::free(error);
+    if (!named || check == XCB_WINDOW_NONE)
+        return std::nullopt;
+    // Both asked at once: one round trip.
+    const auto selfCookie = xcb_ewmh_get_supporting_wm_check(ewmh, check);
+    const auto nameCookie = xcb_ewmh_get_wm_name(ewmh, check);
+    xcb_window_t self = XCB_WINDOW_NONE;
+    error = nullptr;
+    const bool itself = xcb_ewmh_get_supporting_wm_check_reply(ewmh, selfCookie, &self, &error) && self == check;
+    std::free(error);
+    error = nullptr;
+    xcb_ewmh_get_utf8_strings_reply_t name{};
+    QString told;
+    if (xcb_ewmh_get_wm_name_reply(ewmh, nameCookie, &name, &error)) {
+        told = QString::fromUtf8(name.strings, qsizetype(name.strings_len));
+        xcb_ewmh_get_utf8_strings_reply_wipe(&name);
     }
-    // Any other owns the screen's manager selection.
-    xcb_connection_t* c = ewmh->connection;
-    const std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
-        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, server.managerSelection), nullptr), &std::free);
-    return owner && owner->owner != XCB_WINDOW_NONE;
-}
-
-// Whether the window manager can tell a window's frame before the window is mapped
-// (_NET_REQUEST_FRAME_EXTENTS among the features it lists in _NET_SUPPORTED).
-bool CanTellBeforeMap(Server& server)
-{
-    xcb_ewmh_connection_t* ewmh = &server.ewmh;
-    xcb_ewmh_get_atoms_reply_t supported{};
-    if (!xcb_ewmh_get_supported_reply(ewmh, xcb_ewmh_get_supported(ewmh, Screen), &supported, nullptr))
-        return false;
-    const xcb_atom_t* begin = supported.atoms;
-    const xcb_atom_t* end = begin + supported.atoms_len;
-    const bool listed = std::find(begin, end, ewmh->_NET_REQUEST_FRAME_EXTENTS) != end;
-    xcb_ewmh_get_atoms_reply_wipe(&supported);
-    return listed;
-}
-
-// Asks the window manager for the frame it will put around the unmapped window.
-void Ask(Server& server, xcb_window_t window)
-{
-    xcb_ewmh_connection_t* ewmh = &server.ewmh;
-    // The answer is the window's own property; one left from an earlier showing is no answer.
-    xcb_delete_property(ewmh->connection, window, ewmh->_NET_FRAME_EXTENTS);
-    xcb_ewmh_request_frame_extents(ewmh, Screen, window);
-    xcb_flush(ewmh->connection);
-}
-
-// The answer to that question, waited for up to `bound`; nothing if none came.
-std::optional<QMargins> Answer(Server& server, const QWidget& window, std::chrono::milliseconds bound)
-{
-    xcb_ewmh_connection_t* ewmh = &server.ewmh;
-    const auto id = xcb_window_t(window.internalWinId());
-    // Read straight from the server, so that no event is handled before the window is shown.
-    const QDeadlineTimer deadline(bound);
-    while (true) {
-        if (const auto told = Extents(ewmh, id))
-            return Logical(*told, window);
-        if (deadline.hasExpired())
-            return std::nullopt;
-        QThread::usleep(200);
-    }
+    std::free(error);
+    if (!itself)
+        return std::nullopt;
+    return X11Window::Manager{quint32(check), told};
 }
 
 class Watcher : public QAbstractNativeEventFilter {
@@ -171,10 +143,10 @@ public:
         if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
             return false;
         const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-        // Every framed window has needed the atoms before it is shown (FrameAtShow), so until then
-        // no frame can have changed. Interning them here would cost a borderless window, whose
-        // first properties the window manager sets as it maps it, a round trip before its first
-        // paint.
+        // Every framed window has needed the atoms before it is shown (WindowFrame::BeforeMap), so
+        // until then no frame can have changed. Interning them here would cost a borderless
+        // window, whose first properties the window manager sets as it maps it, a round trip
+        // before its first paint.
         Server* server = Opened();
         if (!server || notify->atom != server->ewmh._NET_FRAME_EXTENTS)
             return false;
@@ -194,7 +166,52 @@ namespace X11Window {
 
 bool Active() { return Connection() != nullptr; }
 
-std::optional<QMargins> Current(const QWidget& window)
+std::optional<Manager> ScreenManager()
+{
+    Server* server = Open();
+    if (!server)
+        return std::nullopt;
+    if (auto manager = CheckWindow(&server->ewmh))
+        return manager;
+    // Any other owns the screen's manager selection.
+    xcb_connection_t* c = server->ewmh.connection;
+    const Reply<xcb_get_selection_owner_reply_t> owner(
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, server->managerSelection), nullptr), &std::free);
+    if (!owner || owner->owner == XCB_WINDOW_NONE)
+        return std::nullopt;
+    return Manager{quint32(owner->owner), {}};
+}
+
+bool TellsFrameBeforeMap()
+{
+    Server* server = Open();
+    if (!server)
+        return false;
+    xcb_ewmh_connection_t* ewmh = &server->ewmh;
+    xcb_ewmh_get_atoms_reply_t supported{};
+    if (!xcb_ewmh_get_supported_reply(ewmh, xcb_ewmh_get_supported(ewmh, Screen), &supported, nullptr))
+        return false;
+    const xcb_atom_t* begin = supported.atoms;
+    const xcb_atom_t* end = begin + supported.atoms_len;
+    const bool listed = std::find(begin, end, ewmh->_NET_REQUEST_FRAME_EXTENTS) != end;
+    xcb_ewmh_get_atoms_reply_wipe(&supported);
+    return listed;
+}
+
+void AskFrame(const QWidget& window)
+{
+    const auto id = xcb_window_t(window.internalWinId());
+    Server* server = id ? Open() : nullptr;
+    if (!server)
+        return;
+    xcb_ewmh_connection_t* ewmh = &server->ewmh;
+    // The answer is the window's own property; one left from an earlier showing is no answer.
+    xcb_delete_property(ewmh->connection, id, ewmh->_NET_FRAME_EXTENTS);
+    xcb_ewmh_request_frame_extents(ewmh, Screen, id);
+    xcb_flush(ewmh->connection);
+}
+
+std::optional<QMargins> Frame(const QWidget& window)
 {
     const WId id = window.internalWinId();
     if (!id)
@@ -204,43 +221,6 @@ std::optional<QMargins> Current(const QWidget& window)
         return std::nullopt;
     const auto told = Extents(&server->ewmh, xcb_window_t(id));
     return told ? std::optional(Logical(*told, window)) : std::nullopt;
-}
-
-bool AskBeforeMap(const QWidget& window)
-{
-    Server* server = Open();
-    if (!server || !WindowManagerRunning(*server) || !CanTellBeforeMap(*server))
-        return false;
-    if (const auto id = xcb_window_t(window.internalWinId()))
-        Ask(*server, id);
-    return true;
-}
-
-WindowPlacement::FrameAtShow FrameAtShow(const QWidget& window, bool& asked, QMargins& frame,
-                                         std::chrono::milliseconds bound)
-{
-    using enum WindowPlacement::FrameAtShow;
-    Server* server = Open();
-    if (!server || !WindowManagerRunning(*server))
-        return None;
-    const auto id = xcb_window_t(window.internalWinId());
-    if (!asked && CanTellBeforeMap(*server)) {
-        if (id)
-            Ask(*server, id);
-        asked = true;
-    }
-    if (asked) {
-        asked = false;
-        // A window manager answers within milliseconds; one that lists the request but does not
-        // answer it (fluxbox 1.3) is treated as one that cannot tell.
-        if (id) {
-            if (const auto told = Answer(*server, window, bound)) {
-                frame = *told;
-                return Told;
-            }
-        }
-    }
-    return Unknown;
 }
 
 void Watch(std::function<void(QWidget*)> changed)
