@@ -92,10 +92,22 @@ TEST_P(FrameQuestion, IsAskedOfEachWindowManagerUntilItFailsToAnswer)
     ASSERT_TRUE(shown(1)) << "the story window did not show";
     for (int showing = 2; showing <= 3; ++showing) {
         SCOPED_TRACE("showing " + std::to_string(showing));
-        if (showing == 2 && m.then)
+        if (showing == 2 && m.then) {
             desktop.ReplaceWindowManager(*m.then);
+            // The new window manager has put the window into a frame of its own, and the program
+            // has heard of it.
+            ASSERT_TRUE(desktop.WaitUntil([&] {
+                return desktop.Viewable(*window) && desktop.FrameRect(*window) != desktop.ClientRect(*window);
+            }, 30s)) << "the new window manager did not take the window: "
+                     << (desktop.Viewable(*window) ? "viewable" : "not viewable") << ", frame "
+                     << desktop.FrameRect(*window).width() << "x" << desktop.FrameRect(*window).height() << ", client "
+                     << desktop.ClientRect(*window).width() << "x" << desktop.ClientRect(*window).height()
+                     << "; screen in " << desktop.Save(desktop.Grab(), "not-taken");
+            ASSERT_TRUE(desktop.Ping(*window)) << "the program does not answer";
+        }
         program->Signal(SIGUSR1);
-        ASSERT_TRUE(shown(showing)) << "the story window was not shown again";
+        ASSERT_TRUE(shown(showing)) << "the story window was not shown again; the program said: " << Said(desktop)
+                                    << (desktop.Viewable(*window) ? "(viewable)" : "(not viewable)");
     }
     ASSERT_TRUE(desktop.Ping(*window)) << "the program does not answer";
     EXPECT_EQ(questions.About(*window), m.questions);

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fcntl.h>
@@ -429,6 +430,12 @@ void XSession::SetMonitors(const std::vector<Monitor>& monitors)
 
 void XSession::ReplaceWindowManager(WindowManager windowManager)
 {
+    // Ended at once, as a window manager that is killed ends: the X server puts the windows it
+    // managed back on the root, mapped, and the next takes them. One that ends on its own terms
+    // puts them back on its own: fluxbox, told to end, did so now and then here in a way that
+    // left the story window to no window manager.
+    if (windowManager_)
+        windowManager_->Signal(SIGKILL);
     windowManager_.reset();
     options_.windowManager = windowManager;
     StartWindowManager();
