@@ -106,6 +106,7 @@ private:
     void Place(const std::optional<WindowPlacement::Request>& request);
     void FrameTold();
     void AskForFrame();
+    void HoldOneSize();
     WindowPlacement::FrameAtShow FrameBeforeMap(QMargins& frame);
     bool InNormalState() const;
     QRect OuterBounds() const;

@@ -65,6 +65,22 @@ QMargins Current(const QWidget& window)
     return QtFrame(window);
 }
 
+bool WhollyInsideItsFrame([[maybe_unused]] const QWidget& window)
+{
+#if TROCELO_X11
+    return X11Window::WhollyInsideItsFrame(window);
+#else
+    return true;
+#endif
+}
+
+void NoRedrawRequests([[maybe_unused]] const QWidget& window)
+{
+#if TROCELO_X11
+    X11Window::NoRedrawRequests(window);
+#endif
+}
+
 void Watch([[maybe_unused]] std::function<void(QWidget* window)> changed)
 {
 #if TROCELO_X11

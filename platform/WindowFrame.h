@@ -26,6 +26,12 @@ bool AskBeforeMap(const QWidget& window);
 WindowPlacement::FrameAtShow AtShow(const QWidget& window, bool& asked, QMargins& frame);
 // The frame around `window` now.
 QMargins Current(const QWidget& window);
+// Whether the whole of the mapped `window` is inside the frame that holds it, so that what it
+// draws shows (X11Window.h); true elsewhere.
+bool WhollyInsideItsFrame(const QWidget& window);
+// Takes from the native `window` the window manager's requests to redraw after a resize, before
+// it maps (X11Window.h); nothing elsewhere.
+void NoRedrawRequests(const QWidget& window);
 // Calls `changed` whenever the window system tells a new frame for one of the program's
 // top-level windows, where it tells that at all.
 void Watch(std::function<void(QWidget* window)> changed);

@@ -121,6 +121,70 @@ TEST(Startup, SplashIsDrawnBeforeTheWaitAndGoneBeforeTheStoryWindow)
     EXPECT_FALSE(desktop.FindWindow("SplashForm")) << "the splash window is still there";
 }
 
+// Under each window manager of the private desktop, the tiling one and the compositing ones
+// among them (kwin maps a window's frame at 1x1 and gives it its size only afterwards): the
+// splash window holds the drawn splash before the wait ends, and stands centred with no frame,
+// at its own size.
+class SplashUnder : public testing::TestWithParam<WindowManager> {};
+
+TEST_P(SplashUnder, ItsWindowHoldsTheDrawnSplashBeforeTheWait)
+{
+    Desktop::Options options;
+    options.windowManager = GetParam();
+    Desktop desktop(options);
+    const auto program = desktop.Launch(TROCELO_PATH);
+    const std::optional<XWindowId> splash = WaitFor(desktop);
+    ASSERT_TRUE(splash) << "no splash window";
+
+    // What the window holds is what the program drew; a compositing window manager shows it
+    // in its own time. Stopped once it is drawn, the program is still in its wait.
+    QImage seen;
+    const bool drawn = desktop.WaitUntil([&] {
+        seen = desktop.GrabWindow(*splash);
+        return Drawn(seen);
+    }, 20s);
+    program->Signal(SIGSTOP);
+    ASSERT_TRUE(desktop.WaitUntil([&] { return program->State() == 'T'; }, 5s));
+    ASSERT_TRUE(drawn) << "the splash window never held the drawn splash";
+    desktop.Pump();
+    const auto story = desktop.FindWindow("FormTrocelo");
+    EXPECT_FALSE(story && desktop.Viewable(*story)) << "the story window is up while the splash counts";
+
+    // Its own size, with nothing of a frame around it; centred on the screen where the window
+    // manager keeps the program's place (a tiling one floats it, and centres it by its own rule).
+    const QRect client = desktop.ClientRect(*splash);
+    EXPECT_EQ(client.size(), Centred.size());
+    EXPECT_EQ(desktop.FrameRect(*splash), client) << "the splash window has a frame";
+    if (GetParam() == WindowManager::I3)
+        EXPECT_TRUE(QRect(0, 0, Desktop::ScreenWidth, Desktop::ScreenHeight).contains(client));
+    else
+        EXPECT_EQ(client, Centred);
+    desktop.Save(desktop.Grab(), "splash-" + std::string(NameOf(GetParam())));
+
+    program->Signal(SIGCONT);
+    std::optional<XWindowId> storyWindow;
+    ASSERT_TRUE(desktop.WaitUntil([&] {
+        if (!storyWindow)
+            storyWindow = desktop.FindWindow("FormTrocelo");
+        return storyWindow && desktop.Viewable(*storyWindow);
+    }, 60s)) << "no story window after the splash";
+    // The program's own key ends it: the window managers' Alt+F4 is theirs (kwin's goes through
+    // a shortcut service of KDE's).
+    desktop.Key("f");
+    const auto status = program->Wait(15s);
+    ASSERT_TRUE(status) << "the program did not end";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, SplashUnder,
+                         testing::Values(WindowManager::Openbox, WindowManager::Xfwm4, WindowManager::Fluxbox,
+                                         WindowManager::Icewm, WindowManager::Mutter, WindowManager::Kwin,
+                                         WindowManager::I3, WindowManager::Bare),
+                         [](const auto& info) {
+                             const std::string_view name = NameOf(info.param);
+                             return name == "none" ? std::string("NoWindowManager") : std::string(name);
+                         });
+
 // The splash as it is first painted, pixel for pixel: the faces, the picture and the colours of
 // the reference grab kept beside this test, taken of the program on this same desktop on this
 // Debian release. A grab that differs is saved with a picture of where it differs.
