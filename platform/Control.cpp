@@ -175,7 +175,7 @@ void TControl::SetFont(const TFont& font)
 
 void TControl::SetParentFont(bool parentFont)
 {
-    // A layout names ParentFont false after the control's own Font, which has made it so already.
+    // The layout reader applies ParentFont after Font: false there is what Font has made it already.
     if (!parentFont && !parentFont_)
         return;
     parentFont_ = parentFont;
