@@ -55,8 +55,8 @@ bool Structural(const QString& key) { return key == u"object"_s || key == u"clas
 // first where it stands and how big it is (a window's client size too), then what the scaling
 // step works from (the recorded density and text height, the fonts; ParentFont after Font, so
 // that it has the last word on whose font the control shows), then its alignment, which places
-// it from those bounds. The others depend on none of these nor on one another, and follow in
-// the order of their names.
+// it from those bounds (once the whole layout is read and scaled, see Read). The others depend
+// on none of these nor on one another, and follow in the order of their names.
 constexpr std::array<QStringView, 11> AppliedFirst = {
     u"Left", u"Top", u"Width", u"Height", u"ClientWidth", u"ClientHeight",
     u"PixelsPerInch", u"TextHeight", u"Font", u"ParentFont",
@@ -92,6 +92,9 @@ public:
             context_.Fail("the window has no name");
         form_.SetName(name);
         context_.SetObject(name);
+        // Nothing is aligned while the layout is read: the bounds the layout records are scaled
+        // first, then every control is aligned from them, below.
+        form_.SetLoading(true);
         ReadProperties(root, form_, cls);
         ReadChildren(root, form_);
         context_.SetObject(name);
@@ -105,7 +108,15 @@ public:
             c->SetLoading(false);
             c->Loaded();
         });
+        form_.SetLoading(false);
+        // Each control that holds others aligns its own, the window first and every holder before
+        // those it holds, so that each aligns inside its parent's final bounds. A holder that is
+        // not aligned itself is never moved by its parent's alignment: it aligns here.
         form_.AlignControls();
+        form_.ForEachControl([](TControl* c) {
+            if (auto* holder = dynamic_cast<TWinControl*>(c))
+                holder->AlignControls();
+        });
 
         if (!context_.activeControl_.isEmpty()) {
             TControl* active = form_.FindControl([this](TControl* c) { return c->Name() == context_.activeControl_; });
