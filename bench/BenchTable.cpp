@@ -6,11 +6,14 @@
 // JSON) side by side as one table: trocelo, the bare-Qt baseline of the same run, their ratio and
 // the goal for it. Medians throughout.
 //
-//   bench_table [--inprocess FILE] [--startup FILE] [--first-paint FILE]... [--check]
+//   bench_table [--inprocess FILE] [--startup FILE] [--first-paint FILE]... [--hand-over FILE]... [--check]
 //
 // --first-paint: a run of start-up alone (bench_startup --start-up-only), one exec -> splash
 // painted row for each, in the order given; with any, the --startup run gives no such row of its
 // own, only the hand-over, memory and idle rows.
+// --hand-over: a run of start-up under another window manager (bench_startup --wm NAME), one
+// splash unmapped -> story painted row for each, after the --startup run's, against the bare
+// program of that same run.
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
@@ -188,9 +191,31 @@ void AddFirstPaint(const QJsonObject& root, const QString& file, std::vector<Row
                             Median(Samples(bare, "exec_to_first_paint_ms")), FirstPaintGoal, 1));
 }
 
+// Trocelo's story window is painted, once the splash is gone, in at most half the time the bare
+// program takes to put its window up.
+constexpr double HandOverGoal = 0.5;
+
+// A run of start-up under the window manager it names: its hand-over row.
+void AddHandOver(const QJsonObject& root, const QString& file, std::vector<Row>& rows)
+{
+    const QJsonObject programs = root.value("programs").toObject();
+    const QJsonObject trocelo = programs.value("trocelo").toObject();
+    const QJsonObject bare = programs.value("bare").toObject();
+    const double handOver = Median(Samples(trocelo, "unmap_to_story_paint_ms"));
+    const double bareFirst = Median(Samples(bare, "exec_to_first_paint_ms"));
+    if (std::isnan(handOver))
+        problems << QStringLiteral("hand-over in %1, trocelo: no unmap_to_story_paint_ms").arg(file);
+    if (std::isnan(bareFirst))
+        problems << QStringLiteral("hand-over in %1, bare: no exec_to_first_paint_ms").arg(file);
+    const QString manager = root.value("window_manager").toString(QStringLiteral("?"));
+    rows.push_back(RatioRow(QStringLiteral("Start-up, %1: splash unmapped -> story painted (ms)").arg(manager),
+                            handOver, bareFirst, HandOverGoal, 1));
+}
+
 // The whole start-up with the story window idle; its first-paint row only where no run of
 // start-up alone gives that row.
-void AddStartup(const QJsonObject& root, bool firstPaintRow, std::vector<Row>& rows)
+void AddStartup(const QJsonObject& root, bool firstPaintRow, const std::vector<Row>& handOverRows,
+                std::vector<Row>& rows)
 {
     const QJsonObject programs = root.value("programs").toObject();
     const QJsonObject trocelo = programs.value("trocelo").toObject();
@@ -208,7 +233,8 @@ void AddStartup(const QJsonObject& root, bool firstPaintRow, std::vector<Row>& r
         rows.push_back(RatioRow(FirstPaintMeasure(root), Median(Samples(trocelo, "exec_to_first_paint_ms")), bareFirst,
                                 FirstPaintGoal, 1));
     rows.push_back(RatioRow("Start-up: splash unmapped -> story painted (ms)",
-                            Median(Samples(trocelo, "unmap_to_story_paint_ms")), bareFirst, 0.5, 1));
+                            Median(Samples(trocelo, "unmap_to_story_paint_ms")), bareFirst, HandOverGoal, 1));
+    rows.insert(rows.end(), handOverRows.begin(), handOverRows.end());
     rows.push_back({"Start-up: splash on screen, busy wait (ms)", Number(Median(Samples(trocelo, "splash_shown_ms")), 0),
                     "", "", "", ""});
     const double peak = Median(Samples(trocelo, "peak_rss_kib")) / 1024;
@@ -261,16 +287,18 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QString inprocess, startup;
-    QStringList firstPaints;
+    QStringList firstPaints, handOvers;
     bool check = false;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == "--inprocess" && i + 1 < args.size()) inprocess = args[++i];
         else if (args[i] == "--startup" && i + 1 < args.size()) startup = args[++i];
         else if (args[i] == "--first-paint" && i + 1 < args.size()) firstPaints << args[++i];
+        else if (args[i] == "--hand-over" && i + 1 < args.size()) handOvers << args[++i];
         else if (args[i] == "--check") check = true;
         else {
-            std::fprintf(stderr, "usage: bench_table [--inprocess FILE] [--startup FILE] [--first-paint FILE]... [--check]\n");
+            std::fprintf(stderr, "usage: bench_table [--inprocess FILE] [--startup FILE] [--first-paint FILE]... "
+                                 "[--hand-over FILE]... [--check]\n");
             return 2;
         }
     }
@@ -299,14 +327,29 @@ int main(int argc, char** argv)
                     .arg(root->value("runs").toInt());
     }
     rows.insert(rows.end(), firstPaintRows.begin(), firstPaintRows.end());
+    // The hand-over rows under other window managers, beside the --startup run's own.
+    std::vector<Row> handOverRows;
+    QStringList handOverRuns;
+    for (const QString& file : handOvers) {
+        const auto root = ReadJson(file);
+        if (!root)
+            return 1;
+        AddHandOver(*root, file, handOverRows);
+        handOverRuns << QStringLiteral("start-up under %1: median of %2 runs of each program, alternately")
+                    .arg(root->value("window_manager").toString(QStringLiteral("?")))
+                    .arg(root->value("runs").toInt());
+    }
     if (!startup.isEmpty()) {
         const auto root = ReadJson(startup);
         if (!root)
             return 1;
-        AddStartup(*root, firstPaints.isEmpty(), rows);
+        AddStartup(*root, firstPaints.isEmpty(), handOverRows, rows);
         runs << QStringLiteral("start-up with the story window idle: median of %1 runs of each program, alternately")
                     .arg(root->value("runs").toInt());
+    } else {
+        rows.insert(rows.end(), handOverRows.begin(), handOverRows.end());
     }
+    runs << handOverRuns;
     out << "Trocelo benchmarks, " << QDateTime::currentDateTime().toString(Qt::ISODate) << ", "
         << QThread::idealThreadCount() << " CPUs, " << QSysInfo::prettyProductName() << "\n"
         << runs.join('\n') << "\n\n";

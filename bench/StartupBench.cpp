@@ -10,7 +10,7 @@
 // and the CPU time used while the last window idles. Writes every sample as JSON.
 //
 //   bench_startup --trocelo PATH --baseline PATH [--runs 11] [--warmup 1] [--idle-ms 5000]
-//                 [--rest-ms 1000] [--out FILE] [--logs DIR] [--wm openbox|xfwm4|fluxbox|none]
+//                 [--rest-ms 1000] [--out FILE] [--logs DIR] [--wm openbox|xfwm4|fluxbox|icewm|none]
 //                 [--fontconfig FILE] [--faces N] [--start-up-only]
 //
 // --rest-ms is how long the desktop rests before each program starts, the one before it ended.
@@ -180,7 +180,8 @@ void WriteJson(std::ostream& out, const Options& options, const std::vector<Prog
 {
     out.setf(std::ios::fixed);
     out.precision(3);
-    out << "{\n  \"runs\": " << options.runs << ",\n  \"idle_ms\": " << options.idleMs << ",\n  \"fontconfig\": \""
+    out << "{\n  \"runs\": " << options.runs << ",\n  \"idle_ms\": " << options.idleMs << ",\n  \"window_manager\": \""
+        << NameOf(options.windowManager) << "\",\n  \"fontconfig\": \""
         << options.fontconfig << "\",\n  \"faces\": " << options.faces << ",\n  \"programs\": {\n";
     for (size_t p = 0; p < programs.size(); ++p) {
         const auto& s = results[p];

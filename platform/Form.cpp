@@ -151,7 +151,7 @@ void TForm::Update()
     const QDeadlineTimer bound(5000);
     QTimer tick;
     tick.start(50);
-    while (window && !(window->isExposed() && WindowFrame::WhollyInsideItsFrame(*this)) && !bound.hasExpired())
+    while (window && !(window->isExposed() && frame_.WhollyInside()) && !bound.hasExpired())
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
     tick.stop();
     // Painted now, and on the screen once the window system has taken every request so far.

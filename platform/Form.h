@@ -7,6 +7,7 @@
 #include "ClassInfo.h"
 #include "Control.h"
 #include "Placement.h"
+#include "WindowFrame.h"
 
 #include <QAbstractScrollArea>
 #include <QTimer>
@@ -105,9 +106,7 @@ private:
     void WatchFrame();
     void Place(const std::optional<WindowPlacement::Request>& request);
     void FrameTold();
-    void AskForFrame();
     void HoldOneSize();
-    WindowPlacement::FrameAtShow FrameBeforeMap(QMargins& frame);
     bool InNormalState() const;
     QRect OuterBounds() const;
     QRect OuterOnDesktop() const;
@@ -116,8 +115,7 @@ private:
     QMargins FrameMargins() const;
 
     WindowPlacement placement_;
-    // The window manager has been asked for the frame and not yet been heard.
-    bool frameAsked_ = false;
+    WindowFrame frame_{*this};
     // How long the window system's reports must have stopped before a restored window's bounds
     // are judged.
     static constexpr int SettlingTime = 200;

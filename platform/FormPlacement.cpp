@@ -24,18 +24,9 @@ void TForm::WatchFrame()
     });
 }
 
-void TForm::LayoutRead() { AskForFrame(); }
-
-void TForm::AskForFrame()
-{
-    // Asked as soon as the window is what its layout makes it, so that the window manager has
-    // answered by the time the window is shown.
-    frameAsked_ = false;
-    if (borderStyle_ == TFormBorderStyle::bsNone || !WindowFrame::AskedBeforeMap())
-        return;
-    create();
-    frameAsked_ = WindowFrame::AskBeforeMap(*this);
-}
+// Asked as soon as the window is what its layout makes it, so that the window manager has
+// answered by the time the window is shown.
+void TForm::LayoutRead() { frame_.AskAhead(); }
 
 // Shown, the window reports where the window system has put it, with the frame as the window
 // manager tells it now (Qt's own frame geometry may still hold the frame of another state), from
@@ -61,12 +52,7 @@ void TForm::SetBounds(int left, int top, int width, int height)
     AlignControls();
 }
 
-QMargins TForm::FrameMargins() const
-{
-    if (borderStyle_ == TFormBorderStyle::bsNone)
-        return {};
-    return WindowFrame::Current(*this);
-}
+QMargins TForm::FrameMargins() const { return frame_.Now(); }
 
 void TForm::Place(const std::optional<WindowPlacement::Request>& request)
 {
@@ -91,13 +77,6 @@ void TForm::FrameTold()
         return;
     placement_.StateChanged(InNormalState());
     Place(placement_.FrameTold(FrameMargins()));
-}
-
-WindowPlacement::FrameAtShow TForm::FrameBeforeMap(QMargins& frame)
-{
-    if (borderStyle_ == TFormBorderStyle::bsNone)
-        return WindowPlacement::FrameAtShow::None;
-    return WindowFrame::AtShow(*this, frameAsked_, frame);
 }
 
 bool TForm::InNormalState() const
@@ -131,13 +110,12 @@ void TForm::Show()
         // tells the frame first, the window maps maximized with exactly its outer bounds as the
         // geometry to restore to, and the window manager gives them back by itself.
         create();
-        QMargins frame;
-        const auto known = FrameBeforeMap(frame);
+        const FrameAtShow frame = frame_.BeforeMap();
         // The layouts' coordinates start at the primary monitor's corner, and a centred window is
         // centred on that monitor.
         const QScreen* screen = QGuiApplication::primaryScreen();
         const QRect primary = screen ? screen->geometry() : QRect();
-        Place(placement_.Showing(known, frame, windowState_ == TWindowState::wsNormal, primary,
+        Place(placement_.Showing(frame, windowState_ == TWindowState::wsNormal, primary,
                                  position_ == TPosition::poScreenCenter));
         AlignControls();
         if (borderStyle_ == TFormBorderStyle::bsNone)
@@ -166,7 +144,7 @@ void TForm::HoldOneSize()
         window->setMinimumSize(size());
         window->setMaximumSize(size());
     }
-    WindowFrame::NoRedrawRequests(*this);
+    frame_.NoRedrawRequests();
 }
 
 void TForm::hideEvent(QHideEvent* event)

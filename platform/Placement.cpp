@@ -28,15 +28,16 @@ std::optional<WindowPlacement::Request> WindowPlacement::SetBounds(const QRect& 
     return Request{bounds_.translated(Origin()), frame_};
 }
 
-WindowPlacement::Request WindowPlacement::Showing(FrameAtShow known, const QMargins& frame, bool normal,
-                                                  const QRect& primary, bool centred)
+WindowPlacement::Request WindowPlacement::Showing(const FrameAtShow& frame, bool normal, const QRect& primary,
+                                                  bool centred)
 {
+    using enum FrameAtShow::Known;
     shown_ = true;
     normal_ = normal;
     primary_ = primary;
-    frame_ = known == FrameAtShow::Told ? frame : QMargins();
-    owed_ = known == FrameAtShow::Unknown;
-    restoreOwed_ = known == FrameAtShow::Told && !normal;
+    frame_ = frame.known == Told ? frame.frame : QMargins();
+    owed_ = frame.known == Unknown;
+    restoreOwed_ = frame.known == Told && !normal;
     elsewhere_.reset();
     if (clientSize_.isValid())
         bounds_.setSize(clientSize_.grownBy(frame_));

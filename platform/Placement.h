@@ -4,6 +4,8 @@
 
 #pragma once
 
+#include "WindowFrame.h"
+
 #include <QMargins>
 #include <QRect>
 #include <QSize>
@@ -27,16 +29,9 @@
 //
 // This class is that rule, free of any window system: it hears what the window system has told
 // about one window and answers with the geometry the program asks for, if any. TForm feeds it
-// from Qt and the X server.
+// from Qt and from what WindowFrame tells of the frame.
 class WindowPlacement {
 public:
-    // What is known of the window's frame when it is about to be shown.
-    enum class FrameAtShow {
-        None,    // it has none: a borderless window, or a display without a window manager
-        Told,    // the window manager told it before the window was mapped
-        Unknown, // it is told only once the window is on the screen
-    };
-
     // A geometry the program asks of the window system: the outer bounds, and the frame they
     // were worked out with (the client area is what is left inside).
     struct Request {
@@ -68,10 +63,10 @@ public:
     QPoint Origin() const { return primary_.topLeft(); }
 
     // The window is about to be shown, in the normal state or not, with what is known of its
-    // frame, on a desktop whose primary monitor is `primary` (in the window system's
-    // coordinates); a centred window is centred on that monitor. Answers the geometry to give
-    // the window before it is mapped.
-    Request Showing(FrameAtShow known, const QMargins& frame, bool normal, const QRect& primary, bool centred = false);
+    // frame (WindowFrame.h), on a desktop whose primary monitor is `primary` (in the window
+    // system's coordinates); a centred window is centred on that monitor. Answers the geometry to
+    // give the window before it is mapped.
+    Request Showing(const FrameAtShow& frame, bool normal, const QRect& primary, bool centred = false);
     // The window manager tells the window's frame. The one answer: where the frame was not
     // known at the showing, the first frame told in the normal state places the window.
     std::optional<Request> FrameTold(const QMargins& frame);

@@ -8,9 +8,10 @@
 #include "X11Window.h"
 #endif
 
+#include <QThread>
 #include <QWidget>
 #include <QWindow>
-#include <chrono>
+#include <utility>
 
 namespace {
 
@@ -21,71 +22,123 @@ QMargins QtFrame(const QWidget& window)
     return handle ? handle->frameMargins() : QMargins();
 }
 
+#if TROCELO_X11
+// The window manager of the screen as the program knows it: what it says it can do, read when
+// it was met, and what it has done since.
+struct KnownManager {
+    X11Window::Manager manager;
+    // The window managers met so far, counted: a question is for the one it was asked of.
+    int number = 0;
+    bool tellsBeforeMap = false;
+    // It let a question before the map go unanswered.
+    bool silent = false;
+};
+
+// The window manager that manages the screen now; nothing where none runs. What was known of a
+// manager that another has replaced is forgotten.
+KnownManager* ScreenManager()
+{
+    static std::optional<KnownManager> known;
+    static int met = 0;
+    const auto now = X11Window::ScreenManager();
+    if (!now) {
+        known.reset();
+        return nullptr;
+    }
+    if (!known || known->manager != *now)
+        known = KnownManager{*now, ++met, X11Window::TellsFrameBeforeMap()};
+    return &*known;
+}
+#endif
+
 } // namespace
 
-namespace WindowFrame {
+bool WindowFrame::Framed() const { return !(window_.windowFlags() & Qt::FramelessWindowHint); }
 
-bool AskedBeforeMap()
+WindowFrame::Question WindowFrame::Ask([[maybe_unused]] int manager)
 {
 #if TROCELO_X11
-    return X11Window::Active();
-#else
-    return false;
+    // The question names the native window: made now, if it is not yet.
+    window_.winId();
+    X11Window::AskFrame(window_);
+#endif
+    return {manager, QDeadlineTimer(AnswerTime)};
+}
+
+void WindowFrame::AskAhead()
+{
+    question_.reset();
+#if TROCELO_X11
+    if (!Framed() || !X11Window::Active())
+        return;
+    const KnownManager* manager = ScreenManager();
+    if (manager && manager->tellsBeforeMap && !manager->silent)
+        question_ = Ask(manager->number);
 #endif
 }
 
-bool AskBeforeMap([[maybe_unused]] const QWidget& window)
+FrameAtShow WindowFrame::BeforeMap()
 {
+    using enum FrameAtShow::Known;
+    [[maybe_unused]] const std::optional<Question> asked = std::exchange(question_, std::nullopt);
+    if (!Framed())
+        return {None, {}};
 #if TROCELO_X11
-    if (X11Window::Active())
-        return X11Window::AskBeforeMap(window);
-#endif
-    return false;
-}
-
-WindowPlacement::FrameAtShow AtShow(const QWidget& window, [[maybe_unused]] bool& asked, QMargins& frame)
-{
-    using enum WindowPlacement::FrameAtShow;
-#if TROCELO_X11
-    // A window manager answers within milliseconds.
-    if (X11Window::Active())
-        return X11Window::FrameAtShow(window, asked, frame, std::chrono::milliseconds(200));
+    if (X11Window::Active()) {
+        KnownManager* manager = ScreenManager();
+        if (!manager)
+            return {None, {}};
+        if (!manager->tellsBeforeMap || manager->silent)
+            return {Unknown, {}};
+        // A question asked of a window manager that has gone since is none for this one.
+        const Question question = asked && asked->manager == manager->number ? *asked : Ask(manager->number);
+        // Read straight from the server, so that no event is handled before the window is shown.
+        while (true) {
+            if (const auto told = X11Window::Frame(window_))
+                return {Told, *told};
+            if (question.answerBy.hasExpired())
+                break;
+            QThread::usleep(200);
+        }
+        manager->silent = true;
+        return {Unknown, {}};
+    }
 #endif
     // Elsewhere the platform knows the frame as soon as the native window exists, or never.
-    frame = QtFrame(window);
-    return frame.isNull() ? None : Told;
+    const QMargins frame = QtFrame(window_);
+    return frame.isNull() ? FrameAtShow{None, {}} : FrameAtShow{Told, frame};
 }
 
-QMargins Current(const QWidget& window)
+QMargins WindowFrame::Now() const
 {
+    if (!Framed())
+        return {};
 #if TROCELO_X11
-    if (const auto told = X11Window::Current(window))
+    if (const auto told = X11Window::Frame(window_))
         return *told;
 #endif
-    return QtFrame(window);
+    return QtFrame(window_);
 }
 
-bool WhollyInsideItsFrame([[maybe_unused]] const QWidget& window)
+bool WindowFrame::WhollyInside() const
 {
 #if TROCELO_X11
-    return X11Window::WhollyInsideItsFrame(window);
+    return X11Window::WhollyInsideItsFrame(window_);
 #else
     return true;
 #endif
 }
 
-void NoRedrawRequests([[maybe_unused]] const QWidget& window)
+void WindowFrame::NoRedrawRequests()
 {
 #if TROCELO_X11
-    X11Window::NoRedrawRequests(window);
+    X11Window::NoRedrawRequests(window_);
 #endif
 }
 
-void Watch([[maybe_unused]] std::function<void(QWidget* window)> changed)
+void WindowFrame::Watch([[maybe_unused]] std::function<void(QWidget* window)> changed)
 {
 #if TROCELO_X11
     X11Window::Watch(std::move(changed));
 #endif
 }
-
-} // namespace WindowFrame

@@ -4,36 +4,74 @@
 
 #pragma once
 
-#include "Placement.h"
-
+#include <QDeadlineTimer>
 #include <QMargins>
+#include <chrono>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
-// The frame the window system puts around a top-level window, in the window's logical pixels, as
-// a form needs it to place itself by its outer bounds: told by the window manager on X11
-// (X11Window.h), Qt's own frame margins elsewhere and in a build without X11.
-namespace WindowFrame {
+// What is known of a window's frame as the window is about to be shown.
+struct FrameAtShow {
+    enum class Known {
+        None,    // it has none: a borderless window, or a display without a window manager
+        Told,    // the window system told it before the window was mapped
+        Unknown, // it is told only once the window is on the screen
+    };
+    Known known = Known::None;
+    // The frame told (Told).
+    QMargins frame;
+    bool operator==(const FrameAtShow&) const = default;
+};
 
-// Whether the window system tells a window's frame only when asked while the window is not yet
-// mapped, so that the native window should be made, and the question asked, early.
-bool AskedBeforeMap();
-// Asks for the frame the unmapped `window` will have; true if the question was asked.
-bool AskBeforeMap(const QWidget& window);
-// The frame the unmapped `window` will have when it maps, in `frame`, and whether it is known:
-// the answer to the question asked (asked now if not yet; no longer asked once answered).
-WindowPlacement::FrameAtShow AtShow(const QWidget& window, bool& asked, QMargins& frame);
-// The frame around `window` now.
-QMargins Current(const QWidget& window);
-// Whether the whole of the mapped `window` is inside the frame that holds it, so that what it
-// draws shows (X11Window.h); true elsewhere.
-bool WhollyInsideItsFrame(const QWidget& window);
-// Takes from the native `window` the window manager's requests to redraw after a resize, before
-// it maps (X11Window.h); nothing elsewhere.
-void NoRedrawRequests(const QWidget& window);
-// Calls `changed` whenever the window system tells a new frame for one of the program's
-// top-level windows, where it tells that at all.
-void Watch(std::function<void(QWidget* window)> changed);
+// The frame the window system puts around one top-level window (the margins a window manager
+// adds), in the window's logical pixels: the one place the program learns it, for a form that
+// places itself by its outer bounds. On X11 the window manager tells it (X11Window.h), and tells it
+// before the map only when asked; elsewhere, and in a build without X11, Qt's own frame margins.
+//
+// What a window manager says it can do is read once for each manager that takes the screen. One
+// that says it answers the question before the map but lets a question go unanswered for
+// AnswerTime (fluxbox 1.3 lists it and never answers) is not asked again, nor waited for, while it
+// manages the screen; another that replaces it is asked afresh.
+class WindowFrame {
+public:
+    explicit WindowFrame(QWidget& window) : window_(window) {}
 
-} // namespace WindowFrame
+    // Asks ahead for the frame the window will have when it maps, where the window system tells
+    // it only when asked, so that the answer is in by the time the window is shown. Makes the
+    // native window then.
+    void AskAhead();
+    // The frame the unmapped window will have when it maps: the answer to the question asked
+    // ahead (asked now if it was not), waited for until AnswerTime after the question at most.
+    FrameAtShow BeforeMap();
+    // The frame around the window now.
+    QMargins Now() const;
+    // Whether the whole of the mapped window is inside the frame that holds it, so that what it
+    // draws shows (X11Window.h); true elsewhere.
+    bool WhollyInside() const;
+    // Takes from the unmapped native window the window manager's requests to redraw after a
+    // resize (X11Window.h); nothing elsewhere.
+    void NoRedrawRequests();
+
+    // Calls `changed` whenever the window system tells a new frame for one of the program's
+    // top-level windows, where it tells that at all (installed once; later calls do nothing).
+    static void Watch(std::function<void(QWidget* window)> changed);
+
+    // How long a window manager has to answer the question before the map (it answers within
+    // milliseconds).
+    static constexpr std::chrono::milliseconds AnswerTime{200};
+
+private:
+    // A question asked of a window manager and not yet read.
+    struct Question {
+        int manager = 0; // the window managers the program has met, counted
+        QDeadlineTimer answerBy;
+    };
+
+    bool Framed() const;
+    Question Ask(int manager);
+
+    QWidget& window_;
+    std::optional<Question> question_;
+};

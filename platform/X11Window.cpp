@@ -7,9 +7,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QByteArray>
-#include <QDeadlineTimer>
 #include <QGuiApplication>
-#include <QThread>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
@@ -21,15 +19,19 @@
 
 namespace {
 
+// A reply that xcb allocated, freed with it.
+template <class T>
+using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
 xcb_connection_t* Connection()
 {
     auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     return x11 ? x11->connection() : nullptr;
 }
 
-// An xcb reply, freed when it goes.
+// Owns an xcb reply.
 template <class R>
-std::unique_ptr<R, decltype(&std::free)> Reply(R* reply)
+Reply<R> Owned(R* reply)
 {
     return {reply, &std::free};
 }
@@ -77,8 +79,7 @@ Server* Open()
     xcb_intern_atom_cookie_t* cookies = xcb_ewmh_init_atoms(c, &server.ewmh);
     const xcb_intern_atom_cookie_t selection = xcb_intern_atom(c, false, 5, "WM_S0");
     server.ready = xcb_ewmh_init_atoms_replies(&server.ewmh, cookies, nullptr) != 0;
-    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-        xcb_intern_atom_reply(c, selection, nullptr), &std::free);
+    const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(c, selection, nullptr), &std::free);
     server.managerSelection = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     return server.ready ? &server : nullptr;
 }
@@ -106,65 +107,36 @@ QMargins Logical(const QMargins& device, const QWidget& window)
             qRound(device.bottom() / ratio)};
 }
 
-// Whether a window manager runs on the display at all.
-bool WindowManagerRunning(Server& server)
+// The window an EWMH window manager names on the root as its own, if that window names itself
+// again (a window manager that has gone leaves the root's property naming a window that is no
+// more), and the name it gives itself there.
+std::optional<X11Window::Manager> CheckWindow(xcb_ewmh_connection_t* ewmh)
 {
-    xcb_ewmh_connection_t* ewmh = &server.ewmh;
-    // An EWMH window manager names a window of its own on the root, which names itself again.
+    xcb_generic_error_t* error = nullptr;
     xcb_window_t check = XCB_WINDOW_NONE;
-    if (xcb_ewmh_get_supporting_wm_check_reply(
-            ewmh, xcb_ewmh_get_supporting_wm_check(ewmh, ewmh->screens[Screen]->root), &check, nullptr)) {
-        xcb_window_t self = XCB_WINDOW_NONE;
-        if (xcb_ewmh_get_supporting_wm_check_reply(ewmh, xcb_ewmh_get_supporting_wm_check(ewmh, check), &self, nullptr)
-            && self == check)
-            return true;
+    const bool named = xcb_ewmh_get_supporting_wm_check_reply(
+        ewmh, xcb_ewmh_get_supporting_wm_check(ewmh, ewmh->screens[Screen]->root), &check, &error);
+    std::free(error);
+    if (!named || check == XCB_WINDOW_NONE)
+        return std::nullopt;
+    // Both asked at once: one round trip.
+    const auto selfCookie = xcb_ewmh_get_supporting_wm_check(ewmh, check);
+    const auto nameCookie = xcb_ewmh_get_wm_name(ewmh, check);
+    xcb_window_t self = XCB_WINDOW_NONE;
+    error = nullptr;
+    const bool itself = xcb_ewmh_get_supporting_wm_check_reply(ewmh, selfCookie, &self, &error) && self == check;
+    std::free(error);
+    error = nullptr;
+    xcb_ewmh_get_utf8_strings_reply_t name{};
+    QString told;
+    if (xcb_ewmh_get_wm_name_reply(ewmh, nameCookie, &name, &error)) {
+        told = QString::fromUtf8(name.strings, qsizetype(name.strings_len));
+        xcb_ewmh_get_utf8_strings_reply_wipe(&name);
     }
-    // Any other owns the screen's manager selection.
-    xcb_connection_t* c = ewmh->connection;
-    const std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
-        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, server.managerSelection), nullptr), &std::free);
-    return owner && owner->owner != XCB_WINDOW_NONE;
-}
-
-// Whether the window manager can tell a window's frame before the window is mapped
-// (_NET_REQUEST_FRAME_EXTENTS among the features it lists in _NET_SUPPORTED).
-bool CanTellBeforeMap(Server& server)
-{
-    xcb_ewmh_connection_t* ewmh = &server.ewmh;
-    xcb_ewmh_get_atoms_reply_t supported{};
-    if (!xcb_ewmh_get_supported_reply(ewmh, xcb_ewmh_get_supported(ewmh, Screen), &supported, nullptr))
-        return false;
-    const xcb_atom_t* begin = supported.atoms;
-    const xcb_atom_t* end = begin + supported.atoms_len;
-    const bool listed = std::find(begin, end, ewmh->_NET_REQUEST_FRAME_EXTENTS) != end;
-    xcb_ewmh_get_atoms_reply_wipe(&supported);
-    return listed;
-}
-
-// Asks the window manager for the frame it will put around the unmapped window.
-void Ask(Server& server, xcb_window_t window)
-{
-    xcb_ewmh_connection_t* ewmh = &server.ewmh;
-    // The answer is the window's own property; one left from an earlier showing is no answer.
-    xcb_delete_property(ewmh->connection, window, ewmh->_NET_FRAME_EXTENTS);
-    xcb_ewmh_request_frame_extents(ewmh, Screen, window);
-    xcb_flush(ewmh->connection);
-}
-
-// The answer to that question, waited for up to `bound`; nothing if none came.
-std::optional<QMargins> Answer(Server& server, const QWidget& window, std::chrono::milliseconds bound)
-{
-    xcb_ewmh_connection_t* ewmh = &server.ewmh;
-    const auto id = xcb_window_t(window.internalWinId());
-    // Read straight from the server, so that no event is handled before the window is shown.
-    const QDeadlineTimer deadline(bound);
-    while (true) {
-        if (const auto told = Extents(ewmh, id))
-            return Logical(*told, window);
-        if (deadline.hasExpired())
-            return std::nullopt;
-        QThread::usleep(200);
-    }
+    std::free(error);
+    if (!itself)
+        return std::nullopt;
+    return X11Window::Manager{quint32(check), told};
 }
 
 class Watcher : public QAbstractNativeEventFilter {
@@ -179,10 +151,10 @@ public:
         if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
             return false;
         const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-        // Every framed window has needed the atoms before it is shown (FrameAtShow), so until then
-        // no frame can have changed. Interning them here would cost a borderless window, whose
-        // first properties the window manager sets as it maps it, a round trip before its first
-        // paint.
+        // Every framed window has needed the atoms before it is shown (WindowFrame::BeforeMap), so
+        // until then no frame can have changed. Interning them here would cost a borderless
+        // window, whose first properties the window manager sets as it maps it, a round trip
+        // before its first paint.
         Server* server = Opened();
         if (!server || notify->atom != server->ewmh._NET_FRAME_EXTENTS)
             return false;
@@ -202,7 +174,52 @@ namespace X11Window {
 
 bool Active() { return Connection() != nullptr; }
 
-std::optional<QMargins> Current(const QWidget& window)
+std::optional<Manager> ScreenManager()
+{
+    Server* server = Open();
+    if (!server)
+        return std::nullopt;
+    if (auto manager = CheckWindow(&server->ewmh))
+        return manager;
+    // Any other owns the screen's manager selection.
+    xcb_connection_t* c = server->ewmh.connection;
+    const Reply<xcb_get_selection_owner_reply_t> owner(
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, server->managerSelection), nullptr), &std::free);
+    if (!owner || owner->owner == XCB_WINDOW_NONE)
+        return std::nullopt;
+    return Manager{quint32(owner->owner), {}};
+}
+
+bool TellsFrameBeforeMap()
+{
+    Server* server = Open();
+    if (!server)
+        return false;
+    xcb_ewmh_connection_t* ewmh = &server->ewmh;
+    xcb_ewmh_get_atoms_reply_t supported{};
+    if (!xcb_ewmh_get_supported_reply(ewmh, xcb_ewmh_get_supported(ewmh, Screen), &supported, nullptr))
+        return false;
+    const xcb_atom_t* begin = supported.atoms;
+    const xcb_atom_t* end = begin + supported.atoms_len;
+    const bool listed = std::find(begin, end, ewmh->_NET_REQUEST_FRAME_EXTENTS) != end;
+    xcb_ewmh_get_atoms_reply_wipe(&supported);
+    return listed;
+}
+
+void AskFrame(const QWidget& window)
+{
+    const auto id = xcb_window_t(window.internalWinId());
+    Server* server = id ? Open() : nullptr;
+    if (!server)
+        return;
+    xcb_ewmh_connection_t* ewmh = &server->ewmh;
+    // The answer is the window's own property; one left from an earlier showing is no answer.
+    xcb_delete_property(ewmh->connection, id, ewmh->_NET_FRAME_EXTENTS);
+    xcb_ewmh_request_frame_extents(ewmh, Screen, id);
+    xcb_flush(ewmh->connection);
+}
+
+std::optional<QMargins> Frame(const QWidget& window)
 {
     const WId id = window.internalWinId();
     if (!id)
@@ -220,21 +237,21 @@ bool WhollyInsideItsFrame(const QWidget& window)
     const auto id = xcb_window_t(window.internalWinId());
     if (!c || !id)
         return true;
-    auto own = Reply(xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr));
+    auto own = Owned(xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr));
     if (!own)
         return true;
     // Up the window tree to the root, whose edges are the screen's: a window may stand partly off
     // the screen.
     xcb_window_t inner = id;
     for (int level = 0; level < 8; ++level) {
-        const auto tree = Reply(xcb_query_tree_reply(c, xcb_query_tree(c, inner), nullptr));
+        const auto tree = Owned(xcb_query_tree_reply(c, xcb_query_tree(c, inner), nullptr));
         if (!tree || tree->parent == XCB_NONE || tree->parent == tree->root)
             return true;
         const xcb_window_t holder = tree->parent;
         const xcb_get_geometry_cookie_t size = xcb_get_geometry(c, holder);
         const xcb_translate_coordinates_cookie_t place = xcb_translate_coordinates(c, id, holder, 0, 0);
-        const auto sized = Reply(xcb_get_geometry_reply(c, size, nullptr));
-        const auto placed = Reply(xcb_translate_coordinates_reply(c, place, nullptr));
+        const auto sized = Owned(xcb_get_geometry_reply(c, size, nullptr));
+        const auto placed = Owned(xcb_translate_coordinates_reply(c, place, nullptr));
         if (!sized || !placed)
             return true;
         if (placed->dst_x < 0 || placed->dst_y < 0 || placed->dst_x + own->width > sized->width
@@ -254,7 +271,7 @@ void NoRedrawRequests(const QWidget& window)
         return;
     const xcb_atom_t protocols = server->ewmh.WM_PROTOCOLS;
     const xcb_atom_t sync = server->ewmh._NET_WM_SYNC_REQUEST;
-    const auto told = Reply(xcb_get_property_reply(
+    const auto told = Owned(xcb_get_property_reply(
         c, xcb_get_property(c, false, id, protocols, XCB_ATOM_ATOM, 0, 64), nullptr));
     if (!told || told->format != 32 || told->type != XCB_ATOM_ATOM)
         return;
@@ -266,43 +283,6 @@ void NoRedrawRequests(const QWidget& window)
         return;
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, protocols, XCB_ATOM_ATOM, 32, uint32_t(kept.size()),
                         kept.data());
-}
-
-bool AskBeforeMap(const QWidget& window)
-{
-    Server* server = Open();
-    if (!server || !WindowManagerRunning(*server) || !CanTellBeforeMap(*server))
-        return false;
-    if (const auto id = xcb_window_t(window.internalWinId()))
-        Ask(*server, id);
-    return true;
-}
-
-WindowPlacement::FrameAtShow FrameAtShow(const QWidget& window, bool& asked, QMargins& frame,
-                                         std::chrono::milliseconds bound)
-{
-    using enum WindowPlacement::FrameAtShow;
-    Server* server = Open();
-    if (!server || !WindowManagerRunning(*server))
-        return None;
-    const auto id = xcb_window_t(window.internalWinId());
-    if (!asked && CanTellBeforeMap(*server)) {
-        if (id)
-            Ask(*server, id);
-        asked = true;
-    }
-    if (asked) {
-        asked = false;
-        // A window manager answers within milliseconds; one that lists the request but does not
-        // answer it (fluxbox 1.3) is treated as one that cannot tell.
-        if (id) {
-            if (const auto told = Answer(*server, window, bound)) {
-                frame = *told;
-                return Told;
-            }
-        }
-    }
-    return Unknown;
 }
 
 void Watch(std::function<void(QWidget*)> changed)

@@ -4,21 +4,20 @@
 
 #pragma once
 
-#include "Placement.h"
-
 #include <QMargins>
-#include <chrono>
+#include <QString>
 #include <functional>
 #include <optional>
 
 class QWidget;
 
-// What the program asks of the X server and the window manager about its windows: the frame a
-// window manager puts around a top-level window (its _NET_FRAME_EXTENTS property), before the
-// window is mapped and whenever it changes. Qt reads the frame again only after the window's next
-// geometry report, while a window manager that draws a maximized window without borders changes
-// it after it has told the new state. Off X11 every answer is "nothing". The one unit that speaks
-// xcb; a build without X11 leaves it out (WindowFrame.h).
+// What the X server and the window manager tell about the program's windows: which window
+// manager manages the screen and what it says it can do, and the frame it puts around a top-level
+// window (its _NET_FRAME_EXTENTS property), asked for before the window is mapped and heard
+// whenever it changes. Qt reads the frame again only after the window's next geometry report,
+// while a window manager that draws a maximized window without borders changes it after it has
+// told the new state. It decides nothing: what the program makes of it is WindowFrame's. The one
+// unit that speaks xcb; a build without X11 leaves it out.
 namespace X11Window {
 
 // Frames are told in the window's logical pixels, as Qt counts its geometry (the X server's
@@ -27,19 +26,32 @@ namespace X11Window {
 // Whether the program runs on an X server.
 bool Active();
 
-// The frame around `window` now; nothing where the platform is not X11, the native window is
-// not made yet, or the window manager has not told it.
-std::optional<QMargins> Current(const QWidget& window);
+// The window manager that manages the program's screen: the window it names as its own (EWMH's
+// _NET_SUPPORTING_WM_CHECK) with the name it gives itself there, or else the owner of the
+// screen's manager selection (ICCCM's WM_S0). Another manager that takes the screen while the
+// program runs is another here.
+struct Manager {
+    quint32 window = 0;
+    QString name;
+    bool operator==(const Manager&) const = default;
+};
 
-// Asks the window manager for the frame it will put around the unmapped `window`, where a window
-// manager runs that can tell it before the window is mapped; true if it was asked. The answer
-// comes as the window's own property, and takes the window manager a millisecond or two.
-bool AskBeforeMap(const QWidget& window);
+// The window manager that manages the screen now; nothing where none runs.
+std::optional<Manager> ScreenManager();
 
-// The frame `window` will have when it maps: the answer to the question asked (asked now if not
-// yet, and no longer asked once read), waited for up to `bound`.
-WindowPlacement::FrameAtShow FrameAtShow(const QWidget& window, bool& asked, QMargins& frame,
-                                         std::chrono::milliseconds bound);
+// Whether the window manager that manages the screen says it tells a window's frame before the
+// window is mapped, when asked (_NET_REQUEST_FRAME_EXTENTS among the features it lists in
+// _NET_SUPPORTED).
+bool TellsFrameBeforeMap();
+
+// Asks the window manager for the frame it will put around the unmapped `window`, whose native
+// window exists. The answer comes as the window's frame property (Frame), cleared first: one left
+// from an earlier showing is no answer.
+void AskFrame(const QWidget& window);
+
+// The frame the window manager has told for `window`; nothing where it has told none, or the
+// native window is not made yet.
+std::optional<QMargins> Frame(const QWidget& window);
 
 // Whether the whole of the mapped `window` is inside each of the windows that hold it (the window
 // manager's frame): a window manager may map its frame small and grow it only afterwards (kwin

@@ -70,6 +70,8 @@ public:
     void SetFontDensity(int dpi);
     // Splits the screen into monitors (none: one), and restarts the window manager to read them.
     void SetMonitors(const std::vector<XSession::Monitor>& monitors) { session_->SetMonitors(monitors); }
+    // Puts another window manager in the running one's place (XSession::ReplaceWindowManager).
+    void ReplaceWindowManager(WindowManager windowManager) { session_->ReplaceWindowManager(windowManager); }
     // The folder for this test's screenshots and logs (under the build folder).
     const std::string& OutputDir() const { return outputDir_; }
 

@@ -465,6 +465,13 @@ void XSession::SetMonitors(const std::vector<Monitor>& monitors)
     StartWindowManager();
 }
 
+void XSession::ReplaceWindowManager(WindowManager windowManager)
+{
+    windowManager_.reset();
+    options_.windowManager = windowManager;
+    StartWindowManager();
+}
+
 void XSession::WaitUntilManaged(Display* x)
 {
     const Manager& manager = ManagerOf(options_.windowManager);

@@ -79,6 +79,9 @@ public:
     // Splits the screen into these monitors anew (none: the whole screen is one), as xrandr
     // --setmonitor does, and restarts the window manager, which reads them when it starts.
     void SetMonitors(const std::vector<Monitor>& monitors);
+    // Ends the window manager and starts `windowManager` in its place, as someone who changes
+    // window managers while programs run does; it takes the windows already on the screen.
+    void ReplaceWindowManager(WindowManager windowManager);
 
     // The environment a program meets on this desktop, as a user's session gives it: this
     // process's own, less any other display and the platform and scaling overrides, with DISPLAY

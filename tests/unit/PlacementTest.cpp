@@ -17,7 +17,7 @@
 namespace {
 
 using Request = WindowPlacement::Request;
-using enum WindowPlacement::FrameAtShow;
+using enum FrameAtShow::Known;
 
 // The story window's laid-out outer bounds, and frames as window managers draw them.
 const QRect Laid(-1, 207, 799, 534);
@@ -32,7 +32,7 @@ const QRect RightOfAnother(1024, 0, 1280, 1024);
 const QRect MaximizedBounds(-6, -6, 1292, 1036);
 
 struct Show {
-    WindowPlacement::FrameAtShow known;
+    FrameAtShow::Known known;
     QMargins frame;
     bool normal;
     bool centred = false;
@@ -82,7 +82,7 @@ std::optional<Request> Feed(WindowPlacement& p, const Event& e)
 {
     struct Visitor {
         WindowPlacement& p;
-        std::optional<Request> operator()(const Show& s) { return p.Showing(s.known, s.frame, s.normal, s.primary, s.centred); }
+        std::optional<Request> operator()(const Show& s) { return p.Showing({s.known, s.frame}, s.normal, s.primary, s.centred); }
         std::optional<Request> operator()(const FrameTold& f) { return p.FrameTold(f.frame); }
         std::optional<Request> operator()(Maximized) { p.StateChanged(false); return std::nullopt; }
         std::optional<Request> operator()(Restored) { p.StateChanged(true); return std::nullopt; }
