@@ -19,19 +19,6 @@
 
 namespace {
 
-// The caption as it is drawn: "&&" is one "&", a single "&" marks the letter after it.
-QString WithoutAmpersands(const QString& caption)
-{
-    QString shown;
-    shown.reserve(caption.size());
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption[i] == '&' && ++i == caption.size())
-            break;
-        shown += caption[i];
-    }
-    return shown;
-}
-
 // A push button as a screen reader needs it. Qt's own description gives the accelerator to the
 // set-focus action only, since the keyboard rules, not Qt's mnemonic, press our buttons; a
 // screen reader reads the accelerator from the first action, which is the press.
@@ -43,7 +30,7 @@ public:
     {
         switch (t) {
         case QAccessible::Name:
-            return WithoutAmpersands(Button()->Caption());
+            return Button()->ShownCaption();
         case QAccessible::Accelerator:
             return Accelerator();
         default:

@@ -8,6 +8,7 @@
 
 #include <QJsonValue>
 #include <QPainter>
+#include <qdrawutil.h>
 
 using namespace Qt::StringLiterals;
 
@@ -24,20 +25,8 @@ void TBevel::SetStyle(TBevelStyle style)
 
 void TBevel::paintEvent(QPaintEvent*)
 {
-    if (width() <= 0 || height() <= 0)
-        return;
     QPainter p(this);
-    const QRect r = rect();
-    const QColor light = palette().color(QPalette::Light);
-    const QColor dark = palette().color(QPalette::Dark);
-    const bool raised = style_ == TBevelStyle::bsRaised;
-    // Top and left first, so that the bottom and right edges own the far corners.
-    p.setPen(raised ? light : dark);
-    p.drawLine(r.topLeft(), r.topRight());
-    p.drawLine(r.topLeft(), r.bottomLeft());
-    p.setPen(raised ? dark : light);
-    p.drawLine(r.bottomLeft(), r.bottomRight());
-    p.drawLine(r.topRight(), r.bottomRight());
+    qDrawShadePanel(&p, rect(), palette(), style_ == TBevelStyle::bsLowered, 1);
 }
 
 bool TBevel::ReadProperty(const QString& name, const QJsonValue& value, LayoutContext& context)

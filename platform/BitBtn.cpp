@@ -10,7 +10,6 @@
 
 #include <QBitmap>
 #include <QImage>
-#include <QRegularExpression>
 #include <QJsonValue>
 #include <QPainter>
 #include <QPixmapCache>
@@ -81,9 +80,8 @@ void TBitBtn::paintEvent(QPaintEvent*)
 
     const bool enabled = isEnabled();
     const QPixmap glyph = Glyph(enabled);
-    const QString shown = QString(Caption()).remove(QRegularExpression("&(?!&)"));
     const QFontMetrics metrics(font());
-    const int textWidth = metrics.horizontalAdvance(shown);
+    const int textWidth = metrics.horizontalAdvance(ShownCaption());
     const int glyphWidth = glyph.isNull() ? 0 : glyph.width();
     const int gap = glyphWidth > 0 && textWidth > 0 ? Spacing : 0;
     const int pressed = isDown() ? 1 : 0;

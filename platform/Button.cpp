@@ -24,20 +24,9 @@ TButton::TButton(TComponent* owner) : QPushButton(nullptr), TControl(owner, this
 void TButton::SetCaption(const QString& caption)
 {
     caption_ = caption;
+    mnemonic_ = ReadMnemonic(caption);
     setText(caption);
     setShortcut(QKeySequence());
-}
-
-QChar TButton::Accelerator() const
-{
-    for (qsizetype i = 0; i + 1 < caption_.size(); ++i) {
-        if (caption_[i] != '&')
-            continue;
-        if (caption_[i + 1] != '&')
-            return caption_[i + 1].toUpper();
-        ++i;
-    }
-    return QChar();
 }
 
 void TButton::Click()

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Control.h"
+#include "Mnemonic.h"
 
 #include <QPushButton>
 
@@ -16,8 +17,10 @@ public:
 
     QString Caption() const override { return caption_; }
     void SetCaption(const QString& caption);
+    // The caption as it is drawn, without its "&" marks.
+    const QString& ShownCaption() const { return mnemonic_.shown; }
     // The accelerator letter, upper-cased, or a null character when the caption has none.
-    QChar Accelerator() const;
+    QChar Accelerator() const { return mnemonic_.accelerator; }
 
     bool Windowed() const override { return true; }
     // Runs what a click on the button does.
@@ -29,4 +32,5 @@ public:
 
 private:
     QString caption_;
+    TMnemonic mnemonic_;
 };

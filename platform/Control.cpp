@@ -111,15 +111,36 @@ QRect TWinControl::AlignRect() const { return ClientWidget()->rect(); }
 
 void TWinControl::AlignControls()
 {
-    QRect free = AlignRect();
-    for (TControl* c : controls_)
-        if (c->align_ == TAlign::alLeft && c->Visible()) {
-            c->SetBounds(free.left(), free.top(), c->Width(), free.height());
-            free.setLeft(free.left() + c->Width());
-        }
-    for (TControl* c : controls_)
-        if (c->align_ == TAlign::alClient && c->Visible())
-            c->SetBounds(free.left(), free.top(), free.width(), free.height());
+    if (Loading())
+        return;
+    const QRect area = AlignRect();
+    // What the controls aligned so far have left, its right and bottom edges exclusive.
+    int left = area.left();
+    int top = area.top();
+    int right = left + area.width();
+    int bottom = top + area.height();
+    const auto place = [this](TAlign align, const auto& bounds) {
+        for (TControl* c : controls_)
+            if (c->align_ == align && c->Visible())
+                bounds(c, c->Width(), c->Height());
+    };
+    place(TAlign::alTop, [&](TControl* c, int, int height) {
+        c->SetBounds(left, top, right - left, height);
+        top += height;
+    });
+    place(TAlign::alBottom, [&](TControl* c, int, int height) {
+        bottom -= height;
+        c->SetBounds(left, bottom, right - left, height);
+    });
+    place(TAlign::alLeft, [&](TControl* c, int width, int) {
+        c->SetBounds(left, top, width, bottom - top);
+        left += width;
+    });
+    place(TAlign::alRight, [&](TControl* c, int width, int) {
+        right -= width;
+        c->SetBounds(right, top, width, bottom - top);
+    });
+    place(TAlign::alClient, [&](TControl* c, int, int) { c->SetBounds(left, top, right - left, bottom - top); });
 }
 
 TControl* TWinControl::FindControl(const std::function<bool(TControl*)>& visit, TWalkOrder order) const
@@ -175,7 +196,7 @@ void TControl::SetFont(const TFont& font)
 
 void TControl::SetParentFont(bool parentFont)
 {
-    // A layout names ParentFont false after the control's own Font, which has made it so already.
+    // The layout reader applies ParentFont after Font: false there is what Font has made it already.
     if (!parentFont && !parentFont_)
         return;
     parentFont_ = parentFont;
@@ -254,8 +275,9 @@ bool TControl::ReadProperty(const QString& name, const QJsonValue& value, Layout
     else if (name == u"Font"_s) SetFont(context.Font(name, value));
     else if (name == u"ParentFont"_s) SetParentFont(context.Bool(name, value));
     else if (name == u"Align"_s)
-        SetAlign(context.Enum<TAlign>(name, value, {{u"alNone", TAlign::alNone}, {u"alLeft", TAlign::alLeft},
-                                                    {u"alClient", TAlign::alClient}}));
+        SetAlign(context.Enum<TAlign>(name, value, {{u"alNone", TAlign::alNone}, {u"alTop", TAlign::alTop},
+                                                    {u"alBottom", TAlign::alBottom}, {u"alLeft", TAlign::alLeft},
+                                                    {u"alRight", TAlign::alRight}, {u"alClient", TAlign::alClient}}));
     else if (name == u"OnClick"_s) OnClick = context.NotifyHandler(name, value);
     else if (name == u"OnMouseMove"_s) OnMouseMove = context.MouseMoveHandler(name, value);
     else return false;

@@ -20,9 +20,10 @@ class TForm;
 class TWinControl;
 class LayoutContext;
 
-// Where a control keeps itself within its parent: nowhere in particular, against the left edge at
-// the full height, or filling what the others leave.
-enum class TAlign { alNone, alLeft, alClient };
+// Where a control keeps itself within its parent's client area: nowhere in particular, against
+// one of its edges (keeping its own height against the top or the bottom, its own width against
+// the left or the right), or filling what the others leave.
+enum class TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 
 // What every control has: a place on its parent, an enabled and a visible flag, a font, a tab
 // order and its events. The control's Qt widget does the work; `Left` and `Top` are measured from
@@ -141,8 +142,12 @@ public:
 
     // The part of the client area that aligned children share.
     virtual QRect AlignRect() const;
-    // Places the aligned children, in creation order: those aligned left side by side from the
-    // left edge at the full height, then the one that fills the client area takes what is left.
+    // Places the aligned children: first those aligned to the top, then to the bottom, each at
+    // the full width and its own height, stacked from that edge inwards; then those aligned to
+    // the left, then to the right, at the height the first have left and their own width; last
+    // the one aligned to the client takes what is left. Children of one alignment go in creation
+    // order. A control whose layout is being read aligns nothing until it has been read and
+    // scaled.
     void AlignControls();
 
 private:

@@ -6,6 +6,7 @@
 
 #include "Keyboard.h"
 #include "LayoutContext.h"
+#include "WindowFrame.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -142,13 +143,15 @@ void TForm::Update()
     if (!isVisible())
         return;
     // A window that is not yet exposed paints nowhere: let the window system map it first,
-    // handling its own events but no user input. The wait sleeps until the window system says
-    // something; the ticking timer only keeps it to its bound.
+    // handling its own events but no user input, and its frame hold all of it (what is drawn
+    // outside the frame is lost, and the exposures that follow the frame's growth find the program
+    // in its wait). The wait sleeps until the window system says something; the ticking timer
+    // only keeps it to its bound.
     QWindow* window = windowHandle();
     const QDeadlineTimer bound(5000);
     QTimer tick;
     tick.start(50);
-    while (window && !window->isExposed() && !bound.hasExpired())
+    while (window && !(window->isExposed() && frame_.WhollyInside()) && !bound.hasExpired())
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
     tick.stop();
     // Painted now, and on the screen once the window system has taken every request so far.

@@ -106,6 +106,7 @@ private:
     void WatchFrame();
     void Place(const std::optional<WindowPlacement::Request>& request);
     void FrameTold();
+    void HoldOneSize();
     bool InNormalState() const;
     QRect OuterBounds() const;
     QRect OuterOnDesktop() const;

@@ -118,6 +118,8 @@ void TForm::Show()
         Place(placement_.Showing(frame, windowState_ == TWindowState::wsNormal, primary,
                                  position_ == TPosition::poScreenCenter));
         AlignControls();
+        if (borderStyle_ == TFormBorderStyle::bsNone)
+            HoldOneSize();
     }
     switch (windowState_) {
     case TWindowState::wsMaximized: showMaximized(); break;
@@ -130,6 +132,19 @@ void TForm::Show()
     // paint is prepared.
     if (const QWindow* window = windowHandle(); window && !window->isExposed())
         RenderGlyphsAhead();
+}
+
+void TForm::HoldOneSize()
+{
+    // With no frame no user resizes the window: it says it has one size, as a splash does, and
+    // tiling window managers float it at that size instead of tiling it. Nor does it answer the
+    // window manager's requests to redraw after a resize (kwin shows a window that takes them
+    // only once it has answered the first, which a splash in its wait never does).
+    if (QWindow* window = windowHandle()) {
+        window->setMinimumSize(size());
+        window->setMaximumSize(size());
+    }
+    frame_.NoRedrawRequests();
 }
 
 void TForm::hideEvent(QHideEvent* event)

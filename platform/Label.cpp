@@ -69,12 +69,9 @@ void TLabel::changeEvent(QEvent* event)
 
 bool TLabel::ReadProperty(const QString& name, const QJsonValue& value, LayoutContext& context)
 {
-    if (name == u"Caption"_s) {
-        const QString caption = context.String(name, value);
-        if (caption.isEmpty())
-            messageLine_ = true;
-        SetCaption(caption);
-    } else if (name == u"AutoSize"_s) SetAutoSize(context.Bool(name, value));
+    if (name == u"Caption"_s) SetCaption(context.String(name, value));
+    else if (name == u"AutoSize"_s) SetAutoSize(context.Bool(name, value));
+    else if (name == u"MessageLine"_s) SetMessageLine(context.Bool(name, value));
     else return TControl::ReadProperty(name, value, context);
     return true;
 }

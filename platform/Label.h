@@ -9,9 +9,9 @@
 #include <QLabel>
 
 // A single line of text, left-aligned and not transparent, sized to its text.
-// A label that its layout leaves without a caption is where the program puts its messages as it
-// runs, the message line: each new caption set while its window is on the screen is announced
-// to assistive technology, as a notification.
+// A label that its layout names the message line (MessageLine) is where the program puts its
+// messages as it runs: each new caption set while its window is on the screen is announced to
+// assistive technology, as a notification.
 class TLabel : public QLabel, public TControl {
 public:
     explicit TLabel(TComponent* owner);
@@ -19,8 +19,9 @@ public:
     QString Caption() const override { return caption_; }
     void SetCaption(const QString& caption);
     bool AutoSize() const { return autoSize_; }
-    bool MessageLine() const { return messageLine_; }
     void SetAutoSize(bool autoSize);
+    bool MessageLine() const { return messageLine_; }
+    void SetMessageLine(bool messageLine) { messageLine_ = messageLine; }
 
     bool ReadProperty(const QString& name, const QJsonValue& value, LayoutContext& context) override;
     void Loaded() override { AdjustSize(); }

@@ -24,6 +24,8 @@
 #include <QJsonObject>
 #include <QScreen>
 #include <QSet>
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -49,6 +51,23 @@ const std::map<QString, Factory>& ControlClasses()
 
 bool Structural(const QString& key) { return key == u"object"_s || key == u"class"_s || key == u"controls"_s; }
 
+// The order an object's properties are applied in, whatever order its layout writes them in:
+// first where it stands and how big it is (a window's client size too), then what the scaling
+// step works from (the recorded density and text height, the fonts; ParentFont after Font, so
+// that it has the last word on whose font the control shows), then its alignment, which places
+// it from those bounds (once the whole layout is read and scaled, see Read). The others depend
+// on none of these nor on one another, and follow in the order of their names.
+constexpr std::array<QStringView, 11> AppliedFirst = {
+    u"Left", u"Top", u"Width", u"Height", u"ClientWidth", u"ClientHeight",
+    u"PixelsPerInch", u"TextHeight", u"Font", u"ParentFont",
+    u"Align",
+};
+
+bool AppliedFirstName(const QString& key)
+{
+    return std::find(AppliedFirst.begin(), AppliedFirst.end(), key) != AppliedFirst.end();
+}
+
 class Reader {
 public:
     Reader(TForm& form, const TClassInfo& info, const QString& layoutName)
@@ -73,9 +92,10 @@ public:
             context_.Fail("the window has no name");
         form_.SetName(name);
         context_.SetObject(name);
-        for (auto it = root.begin(); it != root.end(); ++it)
-            if (!Structural(it.key()) && !form_.ReadProperty(it.key(), it.value(), context_))
-                context_.Fail(QStringLiteral("class %1 has no property %2").arg(cls, it.key()));
+        // Nothing is aligned while the layout is read: the bounds the layout records are scaled
+        // first, then every control is aligned from them, below.
+        form_.SetLoading(true);
+        ReadProperties(root, form_, cls);
         ReadChildren(root, form_);
         context_.SetObject(name);
 
@@ -88,7 +108,15 @@ public:
             c->SetLoading(false);
             c->Loaded();
         });
+        form_.SetLoading(false);
+        // Each control that holds others aligns its own, the window first and every holder before
+        // those it holds, so that each aligns inside its parent's final bounds. A holder that is
+        // not aligned itself is never moved by its parent's alignment: it aligns here.
         form_.AlignControls();
+        form_.ForEachControl([](TControl* c) {
+            if (auto* holder = dynamic_cast<TWinControl*>(c))
+                holder->AlignControls();
+        });
 
         if (!context_.activeControl_.isEmpty()) {
             TControl* active = form_.FindControl([this](TControl* c) { return c->Name() == context_.activeControl_; });
@@ -99,6 +127,21 @@ public:
     }
 
 private:
+    // The object's own properties, in the order AppliedFirst declares.
+    void ReadProperties(const QJsonObject& object, TControl& target, const QString& cls)
+    {
+        const auto read = [&](const QString& name, const QJsonValue& value) {
+            if (!target.ReadProperty(name, value, context_))
+                context_.Fail(QStringLiteral("class %1 has no property %2").arg(cls, name));
+        };
+        for (const QStringView name : AppliedFirst)
+            if (const auto it = object.constFind(name); it != object.constEnd())
+                read(it.key(), it.value());
+        for (auto it = object.constBegin(); it != object.constEnd(); ++it)
+            if (!Structural(it.key()) && !AppliedFirstName(it.key()))
+                read(it.key(), it.value());
+    }
+
     void ReadChildren(const QJsonObject& object, TWinControl& parent)
     {
         const QJsonValue children = object.value("controls");
@@ -137,9 +180,7 @@ private:
             context_.Fail(QStringLiteral("the field is not of class %1").arg(cls));
         bound_.insert(name);
 
-        for (auto it = object.begin(); it != object.end(); ++it)
-            if (!Structural(it.key()) && !control->ReadProperty(it.key(), it.value(), context_))
-                context_.Fail(QStringLiteral("class %1 has no property %2").arg(cls, it.key()));
+        ReadProperties(object, *control, cls);
 
         if (object.contains("controls")) {
             auto* holder = dynamic_cast<TWinControl*>(control);

@@ -5,6 +5,7 @@
 #include "Panel.h"
 
 #include <QPainter>
+#include <qdrawutil.h>
 
 TPanel::TPanel(TComponent* owner) : QWidget(nullptr), TWinControl(owner, this)
 {
@@ -16,16 +17,8 @@ QRect TPanel::InnerRect() const { return rect().adjusted(bevelWidth_, bevelWidth
 
 void TPanel::paintEvent(QPaintEvent*)
 {
+    // Qt's shade panel is our bevel pixel for pixel, and where Qt scales the window it draws each
+    // edge at the full scaled width, up to the widget's edge.
     QPainter p(this);
-    const QRect r = rect();
-    const QPalette& pal = palette();
-    for (int i = 0; i < bevelWidth_; ++i) {
-        const QRect b = r.adjusted(i, i, -i, -i);
-        p.setPen(pal.color(QPalette::Light));
-        p.drawLine(b.topLeft(), b.topRight());
-        p.drawLine(b.topLeft(), b.bottomLeft());
-        p.setPen(pal.color(QPalette::Dark));
-        p.drawLine(b.bottomLeft(), b.bottomRight());
-        p.drawLine(b.topRight(), b.bottomRight());
-    }
+    qDrawShadePanel(&p, rect(), palette(), false, bevelWidth_);
 }

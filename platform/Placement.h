@@ -81,8 +81,6 @@ public:
     void Hidden() { shown_ = false; owed_ = false; restoreOwed_ = false; }
 
     bool Shown() const { return shown_; }
-    // Whether the window still waits for its placement (the frame of its normal state).
-    bool PlacementOwed() const { return owed_; }
     // Whether the window waits for its first restore, to see it given the bounds asked for.
     bool RestoreOwed() const { return restoreOwed_; }
 

@@ -120,6 +120,22 @@ QMargins WindowFrame::Now() const
     return QtFrame(window_);
 }
 
+bool WindowFrame::WhollyInside() const
+{
+#if TROCELO_X11
+    return X11Window::WhollyInsideItsFrame(window_);
+#else
+    return true;
+#endif
+}
+
+void WindowFrame::NoRedrawRequests()
+{
+#if TROCELO_X11
+    X11Window::NoRedrawRequests(window_);
+#endif
+}
+
 void WindowFrame::Watch([[maybe_unused]] std::function<void(QWidget* window)> changed)
 {
 #if TROCELO_X11

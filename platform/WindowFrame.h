@@ -47,6 +47,12 @@ public:
     FrameAtShow BeforeMap();
     // The frame around the window now.
     QMargins Now() const;
+    // Whether the whole of the mapped window is inside the frame that holds it, so that what it
+    // draws shows (X11Window.h); true elsewhere.
+    bool WhollyInside() const;
+    // Takes from the unmapped native window the window manager's requests to redraw after a
+    // resize (X11Window.h); nothing elsewhere.
+    void NoRedrawRequests();
 
     // Calls `changed` whenever the window system tells a new frame for one of the program's
     // top-level windows, where it tells that at all (installed once; later calls do nothing).

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 #include <xcb/xcb.h>
 #include <xcb/xcb_ewmh.h>
 
@@ -26,6 +27,13 @@ xcb_connection_t* Connection()
 {
     auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     return x11 ? x11->connection() : nullptr;
+}
+
+// Owns an xcb reply.
+template <class R>
+Reply<R> Owned(R* reply)
+{
+    return {reply, &std::free};
 }
 
 // The window manager hints' atoms and the screens' roots (xcb-ewmh), and the ICCCM's manager
@@ -221,6 +229,60 @@ std::optional<QMargins> Frame(const QWidget& window)
         return std::nullopt;
     const auto told = Extents(&server->ewmh, xcb_window_t(id));
     return told ? std::optional(Logical(*told, window)) : std::nullopt;
+}
+
+bool WhollyInsideItsFrame(const QWidget& window)
+{
+    xcb_connection_t* c = Connection();
+    const auto id = xcb_window_t(window.internalWinId());
+    if (!c || !id)
+        return true;
+    auto own = Owned(xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr));
+    if (!own)
+        return true;
+    // Up the window tree to the root, whose edges are the screen's: a window may stand partly off
+    // the screen.
+    xcb_window_t inner = id;
+    for (int level = 0; level < 8; ++level) {
+        const auto tree = Owned(xcb_query_tree_reply(c, xcb_query_tree(c, inner), nullptr));
+        if (!tree || tree->parent == XCB_NONE || tree->parent == tree->root)
+            return true;
+        const xcb_window_t holder = tree->parent;
+        const xcb_get_geometry_cookie_t size = xcb_get_geometry(c, holder);
+        const xcb_translate_coordinates_cookie_t place = xcb_translate_coordinates(c, id, holder, 0, 0);
+        const auto sized = Owned(xcb_get_geometry_reply(c, size, nullptr));
+        const auto placed = Owned(xcb_translate_coordinates_reply(c, place, nullptr));
+        if (!sized || !placed)
+            return true;
+        if (placed->dst_x < 0 || placed->dst_y < 0 || placed->dst_x + own->width > sized->width
+            || placed->dst_y + own->height > sized->height)
+            return false;
+        inner = holder;
+    }
+    return true;
+}
+
+void NoRedrawRequests(const QWidget& window)
+{
+    xcb_connection_t* c = Connection();
+    const auto id = xcb_window_t(window.internalWinId());
+    Server* server = Open();
+    if (!c || !id || !server)
+        return;
+    const xcb_atom_t protocols = server->ewmh.WM_PROTOCOLS;
+    const xcb_atom_t sync = server->ewmh._NET_WM_SYNC_REQUEST;
+    const auto told = Owned(xcb_get_property_reply(
+        c, xcb_get_property(c, false, id, protocols, XCB_ATOM_ATOM, 0, 64), nullptr));
+    if (!told || told->format != 32 || told->type != XCB_ATOM_ATOM)
+        return;
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(told.get()));
+    const int count = xcb_get_property_value_length(told.get()) / int(sizeof(xcb_atom_t));
+    std::vector<xcb_atom_t> kept(atoms, atoms + count);
+    std::erase(kept, sync);
+    if (int(kept.size()) == count)
+        return;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, protocols, XCB_ATOM_ATOM, 32, uint32_t(kept.size()),
+                        kept.data());
 }
 
 void Watch(std::function<void(QWidget*)> changed)

@@ -53,6 +53,17 @@ void AskFrame(const QWidget& window);
 // native window is not made yet.
 std::optional<QMargins> Frame(const QWidget& window);
 
+// Whether the whole of the mapped `window` is inside each of the windows that hold it (the window
+// manager's frame): a window manager may map its frame small and grow it only afterwards (kwin
+// maps it 1x1), and what is drawn into the part of the window outside it is lost. True off X11,
+// or where it cannot be told.
+bool WhollyInsideItsFrame(const QWidget& window);
+
+// Takes _NET_WM_SYNC_REQUEST from the protocols the unmapped `window` says it speaks (its
+// WM_PROTOCOLS), which Qt lists for every window: a window manager then does not wait for the
+// window to answer for its redraw before it shows it.
+void NoRedrawRequests(const QWidget& window);
+
 // Calls `changed` whenever the window manager tells a new frame for one of the program's
 // top-level windows (installed once; later calls do nothing).
 void Watch(std::function<void(QWidget* window)> changed);

@@ -3,6 +3,7 @@
 // SPDX-License-Identifier: MIT
 
 #include "Desktop.h"
+#include "XErrorGuard.h"
 #include "XConnection.h"
 #include "XProperty.h"
 #include "XTree.h"
@@ -320,6 +321,33 @@ void Desktop::SetKeyboardLayouts(const std::string& layouts, const std::string& 
 
 // --- pixels -------------------------------------------------------------------------------
 
+namespace {
+
+// An image of the server's, as 32-bit RGB.
+QImage ToImage(XImage* xi)
+{
+    QImage image(xi->width, xi->height, QImage::Format_RGB32);
+    const bool direct = xi->bits_per_pixel == 32 && xi->byte_order == LSBFirst && xi->red_mask == 0xff0000
+                        && xi->green_mask == 0xff00 && xi->blue_mask == 0xff;
+    for (int y = 0; y < xi->height; ++y) {
+        if (direct) {
+            auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
+            std::memcpy(line, xi->data + size_t(y) * size_t(xi->bytes_per_line), size_t(xi->width) * 4);
+            for (int x = 0; x < xi->width; ++x)
+                line[x] |= 0xff000000u;
+            continue;
+        }
+        for (int x = 0; x < xi->width; ++x) {
+            const unsigned long p = XGetPixel(xi, x, y);
+            image.setPixel(x, y, qRgb(int((p >> 16) & 0xff), int((p >> 8) & 0xff), int(p & 0xff)));
+        }
+    }
+    XDestroyImage(xi);
+    return image;
+}
+
+} // namespace
+
 QImage Desktop::Grab(const QRect& wanted)
 {
     const QRect rect = wanted.intersected(Screen());
@@ -327,26 +355,17 @@ QImage Desktop::Grab(const QRect& wanted)
         return {};
     XImage* xi = XGetImage(x_, DefaultRootWindow(x_), rect.x(), rect.y(), unsigned(rect.width()),
                            unsigned(rect.height()), AllPlanes, ZPixmap);
-    if (!xi)
+    return xi ? ToImage(xi) : QImage();
+}
+
+QImage Desktop::GrabWindow(XWindowId window)
+{
+    const XErrorGuard guard;
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(x_, window, &a) || a.map_state != IsViewable)
         return {};
-    QImage image(rect.width(), rect.height(), QImage::Format_RGB32);
-    const bool direct = xi->bits_per_pixel == 32 && xi->byte_order == LSBFirst && xi->red_mask == 0xff0000
-                        && xi->green_mask == 0xff00 && xi->blue_mask == 0xff;
-    for (int y = 0; y < rect.height(); ++y) {
-        if (direct) {
-            auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
-            std::memcpy(line, xi->data + size_t(y) * size_t(xi->bytes_per_line), size_t(rect.width()) * 4);
-            for (int x = 0; x < rect.width(); ++x)
-                line[x] |= 0xff000000u;
-            continue;
-        }
-        for (int x = 0; x < rect.width(); ++x) {
-            const unsigned long p = XGetPixel(xi, x, y);
-            image.setPixel(x, y, qRgb(int((p >> 16) & 0xff), int((p >> 8) & 0xff), int(p & 0xff)));
-        }
-    }
-    XDestroyImage(xi);
-    return image;
+    XImage* xi = XGetImage(x_, window, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
+    return xi ? ToImage(xi) : QImage();
 }
 
 std::string Desktop::Save(const QImage& image, const std::string& name)

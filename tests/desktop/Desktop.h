@@ -134,6 +134,10 @@ public:
     // --- pixels ----------------------------------------------------------------------------
     QImage Grab(const QRect& rect);
     QImage Grab() { return Grab(Screen()); }
+    // What the X server holds of `window` itself: what it drew, where a compositing window
+    // manager keeps a copy of each window and shows it in its own time (what it shows is the
+    // screen's Grab); on other desktops, what shows of it. Null if the window is gone.
+    QImage GrabWindow(XWindowId window);
     // Saves an image under the output folder as <name>.png; returns the path.
     std::string Save(const QImage& image, const std::string& name);
 

@@ -12,7 +12,6 @@ using Picture::FindShift;
 
 namespace {
 const QRect Restored(-1, 207, 799, 534);
-const QStringList Characters = {"Button1", "Button2", "Button5", "Button3", "Button4"};
 } // namespace
 
 TEST_F(StoryDesktop, ChainByRealClicks)

@@ -4,21 +4,27 @@
 
 // The question for a window's frame before the map (_NET_REQUEST_FRAME_EXTENTS), counted as the
 // window manager receives it, over three showings of the story window: a window manager that
-// lists the question but never answers it (fluxbox) is asked once, and no later showing asks or
-// waits for it again; one that answers (openbox) is asked at each showing; a window manager that
-// takes the screen while the program runs is asked afresh, and none is asked where none runs.
+// lists the question but never answers it (fluxbox 1.3.5, Debian 12's) is asked once, and no later
+// showing asks or waits for it again; one that answers (openbox; fluxbox 1.3.7, Debian 13's) is
+// asked at each showing; a window manager that takes the screen while the program runs is asked
+// afresh, and none is asked where none runs. Whether a manager answers is asked of it here, by a
+// window of the test's own, so that the count expected is the one for the manager that runs.
 #include "Desktop.h"
+#include "XConnection.h"
 
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -53,12 +59,54 @@ private:
     std::vector<XWindowId> asked_;
 };
 
+// Whether the window manager on `display` answers the question for a window of the test's own
+// within a second (a manager that answers does so in milliseconds).
+bool AnswersTheQuestion(const std::string& display)
+{
+    XConnection x(display);
+    const Atom question = XInternAtom(x, "_NET_REQUEST_FRAME_EXTENTS", False);
+    const Atom extents = XInternAtom(x, "_NET_FRAME_EXTENTS", False);
+    const Window probe = XCreateSimpleWindow(x, DefaultRootWindow(x.get()), 0, 0, 300, 200, 0, 0, 0);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = probe;
+    event.xclient.message_type = question;
+    event.xclient.format = 32;
+    XSendEvent(x, DefaultRootWindow(x.get()), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XSync(x, False);
+    bool answered = false;
+    for (int attempt = 0; attempt < 200 && !answered; ++attempt) {
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        answered = XGetWindowProperty(x, probe, extents, 0, 4, False, XA_CARDINAL, &type, &format, &items, &after, &data)
+                       == Success
+                   && type == XA_CARDINAL && items == 4;
+        if (data)
+            XFree(data);
+        if (!answered)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    XDestroyWindow(x, probe);
+    XSync(x, False);
+    return answered;
+}
+
+// The questions a window manager gets over `showings` showings: one at each where it answers,
+// one in all where it lets the first go unanswered, none where no manager runs.
+long QuestionsFor(WindowManager manager, bool answers, int showings)
+{
+    if (manager == WindowManager::Bare || showings == 0)
+        return 0;
+    return answers ? showings : 1;
+}
+
 struct Managers {
     const char* name;
     WindowManager first;
     // The window manager that takes the first one's place after the first showing, if any.
     std::optional<WindowManager> then;
-    long questions;
 };
 
 void PrintTo(const Managers& m, std::ostream* out) { *out << m.name; }
@@ -79,6 +127,8 @@ TEST_P(FrameQuestion, IsAskedOfEachWindowManagerUntilItFailsToAnswer)
 {
     const Managers& m = GetParam();
     Desktop desktop(Desktop::Options{.windowManager = m.first});
+    const bool firstAnswers = m.first != WindowManager::Bare && AnswersTheQuestion(desktop.DisplayName());
+    bool thenAnswers = false;
     FrameQuestions questions(desktop.DisplayName());
     const auto program = desktop.Launch(FRAME_PROBE_PATH);
     std::optional<XWindowId> window;
@@ -104,25 +154,29 @@ TEST_P(FrameQuestion, IsAskedOfEachWindowManagerUntilItFailsToAnswer)
                      << desktop.ClientRect(*window).width() << "x" << desktop.ClientRect(*window).height()
                      << "; screen in " << desktop.Save(desktop.Grab(), "not-taken");
             ASSERT_TRUE(desktop.Ping(*window)) << "the program does not answer";
+            thenAnswers = AnswersTheQuestion(desktop.DisplayName());
         }
         program->Signal(SIGUSR1);
         ASSERT_TRUE(shown(showing)) << "the story window was not shown again; the program said: " << Said(desktop)
                                     << (desktop.Viewable(*window) ? "(viewable)" : "(not viewable)");
     }
     ASSERT_TRUE(desktop.Ping(*window)) << "the program does not answer";
-    EXPECT_EQ(questions.About(*window), m.questions);
+    const long expected = m.then ? QuestionsFor(m.first, firstAnswers, 1) + QuestionsFor(*m.then, thenAnswers, 2)
+                                 : QuestionsFor(m.first, firstAnswers, 3);
+    EXPECT_EQ(questions.About(*window), expected)
+        << NameOf(m.first) << (firstAnswers ? " answers" : " does not answer")
+        << (m.then ? std::string(", then ") + std::string(NameOf(*m.then)) + (thenAnswers ? " answers" : " does not")
+                   : std::string());
     desktop.Save(desktop.Grab(), std::string("shown-thrice-") + m.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Desktops, FrameQuestion,
-    testing::Values(Managers{"fluxbox", WindowManager::Fluxbox, {}, 1},
-                    Managers{"openbox", WindowManager::Openbox, {}, 3},
-                    // Asked once, unanswered; then openbox, at the two showings left.
-                    Managers{"openbox_after_fluxbox", WindowManager::Fluxbox, WindowManager::Openbox, 3},
-                    // Openbox at the first showing; then fluxbox, once.
-                    Managers{"fluxbox_after_openbox", WindowManager::Openbox, WindowManager::Fluxbox, 2},
-                    Managers{"none", WindowManager::Bare, {}, 0}),
+    testing::Values(Managers{"fluxbox", WindowManager::Fluxbox, {}},
+                    Managers{"openbox", WindowManager::Openbox, {}},
+                    Managers{"openbox_after_fluxbox", WindowManager::Fluxbox, WindowManager::Openbox},
+                    Managers{"fluxbox_after_openbox", WindowManager::Openbox, WindowManager::Fluxbox},
+                    Managers{"none", WindowManager::Bare, {}}),
     [](const testing::TestParamInfo<Managers>& info) { return std::string(info.param.name); });
 
 } // namespace

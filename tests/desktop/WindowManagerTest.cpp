@@ -44,6 +44,10 @@ protected:
 
     bool Managed() const { return GetParam() != WindowManager::Bare; }
 
+    // The laid-out outer bounds, as the window manager restores them: KDE's (as GNOME's, metacity
+    // and jwm) keeps a frame wholly on the screen, and moves the one laid out at left -1 to 0.
+    QRect RestoredBounds() const { return GetParam() == WindowManager::Kwin ? Restored.translated(1, 0) : Restored; }
+
     // Asks the window manager to restore the window (as a taskbar does) and waits until the
     // window stands at `bounds`, not maximized.
     void RestoreTo(const QRect& bounds)
@@ -87,13 +91,13 @@ TEST_P(UnderWindowManager, RestoredTheWindowHasItsLaidOutOuterBounds)
 {
     ASSERT_NO_FATAL_FAILURE(Start(96, GetParam()));
     if (Managed()) {
-        ASSERT_NO_FATAL_FAILURE(RestoreTo(Restored));
+        ASSERT_NO_FATAL_FAILURE(RestoreTo(RestoredBounds()));
     } else {
-        EXPECT_EQ(desktop->FrameRect(window), Restored);
-        EXPECT_EQ(desktop->ClientRect(window), Restored);
+        EXPECT_EQ(desktop->FrameRect(window), RestoredBounds());
+        EXPECT_EQ(desktop->ClientRect(window), RestoredBounds());
     }
     LetTheProgramAnswer();
-    EXPECT_EQ(desktop->FrameRect(window), Restored);
+    EXPECT_EQ(desktop->FrameRect(window), RestoredBounds());
     desktop->Save(desktop->Grab(), "restored-" + std::string(NameOf(GetParam())));
 }
 
@@ -104,9 +108,9 @@ TEST_P(UnderAWindowManager, MaximizeAndRestoreHoldFiveRoundsRunning)
     ASSERT_NO_FATAL_FAILURE(Start(96, GetParam()));
     for (int round = 1; round <= 5; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        ASSERT_NO_FATAL_FAILURE(RestoreTo(Restored));
+        ASSERT_NO_FATAL_FAILURE(RestoreTo(RestoredBounds()));
         LetTheProgramAnswer();
-        EXPECT_EQ(desktop->FrameRect(window), Restored);
+        EXPECT_EQ(desktop->FrameRect(window), RestoredBounds());
         EXPECT_FALSE(desktop->Maximized(window));
         ASSERT_NO_FATAL_FAILURE(Maximize());
         LetTheProgramAnswer();
@@ -120,11 +124,11 @@ TEST_P(UnderAWindowManager, MaximizeAndRestoreHoldFiveRoundsRunning)
 TEST_P(UnderAWindowManager, AMovedWindowStaysWhereTheUserPutIt)
 {
     ASSERT_NO_FATAL_FAILURE(Start(96, GetParam()));
-    ASSERT_NO_FATAL_FAILURE(RestoreTo(Restored));
+    ASSERT_NO_FATAL_FAILURE(RestoreTo(RestoredBounds()));
     LetTheProgramAnswer();
     const auto extents = desktop->FrameExtents(window);
     ASSERT_TRUE(extents && extents->at(2) > 4) << "no title bar";
-    const QPoint grip(Restored.x() + 120, Restored.y() + int(extents->at(2)) / 2);
+    const QPoint grip(RestoredBounds().x() + 120, RestoredBounds().y() + int(extents->at(2)) / 2);
     const QPoint offset(150, 100);
     desktop->Drag(grip, grip + offset);
     // The window manager decides how far the drag takes the window (some start the move only at
@@ -132,12 +136,12 @@ TEST_P(UnderAWindowManager, AMovedWindowStaysWhereTheUserPutIt)
     QRect dropped;
     const bool moved = desktop->WaitUntil([&] {
         const QRect now = desktop->FrameRect(window);
-        const bool settled = now == dropped && now != Restored;
+        const bool settled = now == dropped && now != RestoredBounds();
         dropped = now;
         return settled;
     }, 10s);
     ASSERT_TRUE(moved) << "the drag did not move the window";
-    EXPECT_EQ(dropped.size(), Restored.size()) << "dragged to " << Describe(dropped);
+    EXPECT_EQ(dropped.size(), RestoredBounds().size()) << "dragged to " << Describe(dropped);
     LetTheProgramAnswer();
     EXPECT_EQ(desktop->FrameRect(window), dropped) << "the drag was undone";
     desktop->Save(desktop->Grab(), "dragged-" + std::string(NameOf(GetParam())));
@@ -167,7 +171,7 @@ TEST_P(UnderWindowManager, NicolausJumpIsMeasuredFromTheOuterSize)
 {
     ASSERT_NO_FATAL_FAILURE(Start(96, GetParam()));
     if (Managed()) {
-        ASSERT_NO_FATAL_FAILURE(RestoreTo(Restored));
+        ASSERT_NO_FATAL_FAILURE(RestoreTo(RestoredBounds()));
         LetTheProgramAnswer();
     }
     ASSERT_NO_FATAL_FAILURE(Press("Button1", Lines::Joao));
@@ -175,14 +179,15 @@ TEST_P(UnderWindowManager, NicolausJumpIsMeasuredFromTheOuterSize)
     ASSERT_NO_FATAL_FAILURE(Press("Button5", Lines::Diniz));
     const Flight flight = FleeUntilTheJump("Button3");
     ASSERT_FALSE(HasFailure());
-    EXPECT_EQ(flight.laidOut.y(), Restored.height() - 45 - 10);
+    EXPECT_EQ(flight.laidOut.y(), RestoredBounds().height() - 45 - 10);
     desktop->Save(desktop->Grab(), "jumped-" + std::string(NameOf(GetParam())));
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, UnderWindowManager,
                          testing::Values(WindowManager::Openbox, WindowManager::Xfwm4, WindowManager::Fluxbox, WindowManager::Icewm,
-                                         WindowManager::Bare),
+                                         WindowManager::Kwin, WindowManager::Bare),
                          NameOfParam);
 INSTANTIATE_TEST_SUITE_P(Desktops, UnderAWindowManager,
-                         testing::Values(WindowManager::Openbox, WindowManager::Xfwm4, WindowManager::Fluxbox, WindowManager::Icewm),
+                         testing::Values(WindowManager::Openbox, WindowManager::Xfwm4, WindowManager::Fluxbox, WindowManager::Icewm,
+                                         WindowManager::Kwin),
                          NameOfParam);

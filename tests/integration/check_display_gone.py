@@ -37,7 +37,7 @@ def start_server():
     for candidate in random.sample(range(2000, 60000), 20):
         read, write = os.pipe()
         server = subprocess.Popen(["Xvfb", f":{candidate}", "-displayfd", str(write), "-screen", "0",
-                                   "1280x1024x24", "-nolisten", "tcp"],
+                                   "1280x1024x24", "-nolisten", "tcp", "-noreset"],
                                   pass_fds=[write], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write)
         with os.fdopen(read) as told:
@@ -46,7 +46,8 @@ def start_server():
             server.wait()
             continue
         display = f":{number}"
-        # Ready once it answers a client of its own.
+        # Ready once it answers a client of its own. (Without -noreset the server would reset as
+        # that client leaves, and refuse the program if it came in the middle of the reset.)
         poll(lambda: subprocess.run(["xdotool", "getdisplaygeometry"], env=dict(os.environ, DISPLAY=display),
                                     capture_output=True).returncode == 0, BOUND, interval=0.01,
              what=f"Xvfb on {display}")

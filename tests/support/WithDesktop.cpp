@@ -4,7 +4,7 @@
 
 // Runs one command on a private desktop of its own, the one the desktop tests and benchmarks use:
 //
-//   with-desktop [--wm openbox|xfwm4|fluxbox|icewm|none] [--depth BITS] [--dpi N] [--size WxH]
+//   with-desktop [--wm openbox|xfwm4|fluxbox|icewm|mutter|kwin|i3|none] [--depth BITS] [--dpi N] [--size WxH]
 //                [--bus session|accessibility] [--logs DIR] -- COMMAND [ARGUMENT...]
 //
 // --bus session gives the desktop a session bus, --bus accessibility the accessibility bus too,
@@ -29,7 +29,7 @@ void NoteStop(int signal) { stopSignal = signal; }
 int Usage(const std::string& problem)
 {
     std::cerr << "with-desktop: " << problem << "\n"
-              << "usage: with-desktop [--wm openbox|xfwm4|fluxbox|icewm|none] [--depth BITS] [--dpi N] [--size WxH]\n"
+              << "usage: with-desktop [--wm openbox|xfwm4|fluxbox|icewm|mutter|kwin|i3|none] [--depth BITS] [--dpi N] [--size WxH]\n"
               << "                    [--bus session|accessibility] [--logs DIR] -- COMMAND [ARGUMENT...]\n";
     return 2;
 }

@@ -125,6 +125,41 @@ std::vector<std::string> IcewmSettings(const std::string& home)
     return {ICEWM_PATH, "--config=" + home + "/.icewm/preferences", "--theme=win95/default.theme"};
 }
 
+// mutter: GNOME's window manager, as a GNOME session on X11 runs it, compositing, in GNOME's
+// default theme. Its settings come from GSettings, here from a key file in the desktop's home
+// (no dconf to start, nothing of the user's), on a session bus of its own.
+std::vector<std::string> MutterSettings(const std::string& home)
+{
+    WriteFile(home + "/.config/glib-2.0/settings/keyfile", std::string("[org/gnome/desktop/wm/preferences]\n"
+                                                                       "titlebar-uses-system-font=false\n"
+                                                                       "titlebar-font='")
+                                                               + TitleFace + " Bold 9'\n");
+    return {ENV_PATH, "GSETTINGS_BACKEND=keyfile", DBUS_RUN_SESSION_PATH, "--", MUTTER_PATH, "--x11", "--replace",
+            "--sm-disable"};
+}
+
+// kwin: KDE Plasma's window manager on X11, compositing (OpenGL, in software here), with its
+// Breeze decoration, on a session bus of its own; its title font our face.
+std::vector<std::string> KwinSettings(const std::string& home)
+{
+    WriteFile(home + "/.config/kwinrc", "[org.kde.kdecoration2]\n"
+                                        "library=org.kde.breeze\n"
+                                        "theme=Breeze\n");
+    WriteFile(home + "/.config/kdeglobals", std::string("[WM]\nactiveFont=") + TitleFace + ",9,-1,5,75,0,0,0,0,0\n");
+    return {DBUS_RUN_SESSION_PATH, "--", KWIN_X11_PATH, "--replace"};
+}
+
+// i3: a tiling window manager, as its users run it: each window tiled, but for the ones that
+// say they float (a splash, a dialog, a window of one fixed size); no bar.
+std::vector<std::string> I3Settings(const std::string& home)
+{
+    // The first line says the file is in the format of i3 4 (else i3 converts it from 3's, and
+    // adds a bar with a clock).
+    WriteFile(home + "/.config/i3/config",
+              std::string("# i3 config file (v4)\nfont pango:") + TitleFace + " 8\nfloating_modifier Mod1\n");
+    return {I3_PATH, "-c", home + "/.config/i3/config"};
+}
+
 // Each window manager a desktop can run. To add one: a value in WindowManager, a row here, and
 // its settings function, which writes its configuration and theme (with TitleFace) into the
 // desktop's home and returns its command line.
@@ -141,6 +176,9 @@ constexpr Manager Managers[] = {
     {WindowManager::Xfwm4, "xfwm4", true, Xfwm4Settings},
     {WindowManager::Fluxbox, "fluxbox", false, FluxboxSettings},
     {WindowManager::Icewm, "icewm", true, IcewmSettings},
+    {WindowManager::Mutter, "mutter", true, MutterSettings},
+    {WindowManager::Kwin, "kwin", true, KwinSettings},
+    {WindowManager::I3, "i3", true, I3Settings},
     {WindowManager::Bare, "none", false, nullptr},
 };
 
@@ -172,7 +210,7 @@ WindowManager DefaultWindowManager()
     if (const auto m = WindowManagerNamed(named))
         return *m;
     throw std::invalid_argument(std::string("TROCELO_DESKTOP_WM names no window manager we know: ") + named
-                                + " (openbox, xfwm4, fluxbox, icewm, none)");
+                                + " (openbox, xfwm4, fluxbox, icewm, mutter, kwin, i3, none)");
 }
 
 XSession::XSession(Options options)

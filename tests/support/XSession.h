@@ -16,9 +16,10 @@
 // (none of the user's settings reach it), its titles in a face named there, so that its frame is
 // the same whichever fonts the machine has besides.
 // Bare: the server alone, no window manager ("none").
-enum class WindowManager { Openbox, Xfwm4, Fluxbox, Icewm, Bare };
+// Mutter and Kwin are GNOME's and KDE Plasma's, on X11; I3 tiles.
+enum class WindowManager { Openbox, Xfwm4, Fluxbox, Icewm, Mutter, Kwin, I3, Bare };
 
-// "openbox", "xfwm4", "fluxbox", "icewm", "none".
+// "openbox", "xfwm4", "fluxbox", "icewm", "mutter", "kwin", "i3", "none".
 std::string_view NameOf(WindowManager windowManager);
 std::optional<WindowManager> WindowManagerNamed(std::string_view name);
 // The one to use where none is named: openbox, unless TROCELO_DESKTOP_WM names another.

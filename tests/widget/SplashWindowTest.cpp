@@ -147,6 +147,8 @@ TEST_F(SplashWindowTest, TheLabelsStandWhereTheyAreLaidOutAndFitThePanel)
         EXPECT_GT(label->Width(), 0);
         EXPECT_TRUE(inside.contains(QRect(label->Left(), label->Top(), label->Width(), label->Height())));
         EXPECT_TRUE(label->autoFillBackground());
+        // No text of the splash is announced as a message.
+        EXPECT_FALSE(label->MessageLine());
     }
     EXPECT_EQ(form->Label1->Height(), 13);
 }

@@ -294,6 +294,20 @@ TEST_F(StoryWindowTest, ClicksWalkTheChainAndTheMessageLineFollows)
     EXPECT_FALSE(form->Button4->Enabled());
 }
 
+// The layout makes Label2 the message line, whose new texts are told to assistive technology,
+// and no other label: a story line is read where it stands, never announced.
+TEST_F(StoryWindowTest, OnlyLabel2IsTheMessageLine)
+{
+    int labels = 0;
+    form->ForEachControl([&](TControl* c) {
+        if (auto* label = dynamic_cast<TLabel*>(c)) {
+            ++labels;
+            EXPECT_EQ(label->MessageLine(), label == form->Label2) << label->Name().toStdString();
+        }
+    });
+    EXPECT_EQ(labels, 6);
+}
+
 TEST_F(StoryWindowTest, ADisabledButtonReactsToNothing)
 {
     for (TButton* b : {form->Button2, form->Button5, form->Button3, form->Button4}) {
