@@ -32,8 +32,8 @@ struct FrameAtShow {
 //
 // What a window manager says it can do is read once for each manager that takes the screen. One
 // that says it answers the question before the map but lets a question go unanswered for
-// AnswerTime (fluxbox 1.3 lists it and never answers) is not asked again, nor waited for, while it
-// manages the screen; another that replaces it is asked afresh.
+// AnswerTime (Debian 12's fluxbox, 1.3.5, lists it and never answers) is not asked again, nor
+// waited for, while it manages the screen; another that replaces it is asked afresh.
 class WindowFrame {
 public:
     explicit WindowFrame(QWidget& window) : window_(window) {}
