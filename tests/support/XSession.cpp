@@ -142,9 +142,14 @@ std::vector<std::string> MutterSettings(const std::string& home)
 // Breeze decoration, on a session bus of its own; its title font our face.
 std::vector<std::string> KwinSettings(const std::string& home)
 {
+    // No tiling by dragging to a screen edge: a drag that a busy machine delivers in jumps would
+    // otherwise tile the window where a user's drag would have moved it.
     WriteFile(home + "/.config/kwinrc", "[org.kde.kdecoration2]\n"
                                         "library=org.kde.breeze\n"
-                                        "theme=Breeze\n");
+                                        "theme=Breeze\n"
+                                        "[Windows]\n"
+                                        "ElectricBorderMaximize=false\n"
+                                        "ElectricBorderTiling=false\n");
     WriteFile(home + "/.config/kdeglobals", std::string("[WM]\nactiveFont=") + TitleFace + ",9,-1,5,75,0,0,0,0,0\n");
     return {DBUS_RUN_SESSION_PATH, "--", KWIN_X11_PATH, "--replace"};
 }
