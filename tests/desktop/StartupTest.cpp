@@ -34,6 +34,18 @@ size_t IndexOf(const std::vector<WindowEvent>& events, WindowEvent::Kind kind, X
     return events.size();
 }
 
+// The story window, once it is on the screen (within a minute).
+std::optional<XWindowId> WaitForTheStoryWindow(Desktop& desktop)
+{
+    std::optional<XWindowId> story;
+    desktop.WaitUntil([&] {
+        if (!story)
+            story = desktop.FindWindow("FormTrocelo");
+        return story && desktop.Viewable(*story);
+    }, 60s);
+    return story && desktop.Viewable(*story) ? story : std::nullopt;
+}
+
 } // namespace
 
 TEST(Startup, SplashIsDrawnBeforeTheWaitAndGoneBeforeTheStoryWindow)
@@ -81,12 +93,8 @@ TEST(Startup, SplashIsDrawnBeforeTheWaitAndGoneBeforeTheStoryWindow)
         << "the panel above the title is not the button face";
 
     program->Signal(SIGCONT);
-    std::optional<XWindowId> storyWindow;
-    ASSERT_TRUE(desktop.WaitUntil([&] {
-        if (!storyWindow)
-            storyWindow = desktop.FindWindow("FormTrocelo");
-        return storyWindow && desktop.Viewable(*storyWindow);
-    }, 60s)) << "no story window after the splash";
+    const std::optional<XWindowId> storyWindow = WaitForTheStoryWindow(desktop);
+    ASSERT_TRUE(storyWindow) << "no story window after the splash";
     const long ticksAtStory = program->CpuTicks();
     desktop.WaitUntil([] { return false; }, 300ms);
 
@@ -172,12 +180,8 @@ TEST_P(SplashUnder, ItsWindowHoldsTheDrawnSplashBeforeTheWait)
     desktop.Save(desktop.Grab(), "splash-" + std::string(NameOf(GetParam())));
 
     program->Signal(SIGCONT);
-    std::optional<XWindowId> storyWindow;
-    ASSERT_TRUE(desktop.WaitUntil([&] {
-        if (!storyWindow)
-            storyWindow = desktop.FindWindow("FormTrocelo");
-        return storyWindow && desktop.Viewable(*storyWindow);
-    }, 60s)) << "no story window after the splash";
+    const std::optional<XWindowId> storyWindow = WaitForTheStoryWindow(desktop);
+    ASSERT_TRUE(storyWindow) << "no story window after the splash";
     // The program's own key ends it, once the story window has the keyboard and the program has
     // handled what came before (the window managers' Alt+F4 is theirs; kwin's goes through a
     // shortcut service of KDE's).

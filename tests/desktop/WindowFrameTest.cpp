@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -24,7 +26,6 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -60,33 +61,38 @@ private:
 };
 
 // Whether the window manager on `display` answers the question for a window of the test's own
-// within a second (a manager that answers does so in milliseconds).
+// within a second (a manager that answers does so in milliseconds): the answer is the window's
+// own property, told as it is set.
 bool AnswersTheQuestion(const std::string& display)
 {
     XConnection x(display);
     const Atom question = XInternAtom(x, "_NET_REQUEST_FRAME_EXTENTS", False);
     const Atom extents = XInternAtom(x, "_NET_FRAME_EXTENTS", False);
-    const Window probe = XCreateSimpleWindow(x, DefaultRootWindow(x.get()), 0, 0, 300, 200, 0, 0, 0);
+    XSetWindowAttributes attributes{};
+    attributes.event_mask = PropertyChangeMask;
+    const Window probe = XCreateWindow(x, DefaultRootWindow(x.get()), 0, 0, 300, 200, 0, CopyFromParent, InputOutput,
+                                       CopyFromParent, CWEventMask, &attributes);
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = probe;
     event.xclient.message_type = question;
     event.xclient.format = 32;
     XSendEvent(x, DefaultRootWindow(x.get()), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
-    XSync(x, False);
+    XFlush(x);
     bool answered = false;
-    for (int attempt = 0; attempt < 200 && !answered; ++attempt) {
-        Atom type = None;
-        int format = 0;
-        unsigned long items = 0, after = 0;
-        unsigned char* data = nullptr;
-        answered = XGetWindowProperty(x, probe, extents, 0, 4, False, XA_CARDINAL, &type, &format, &items, &after, &data)
-                       == Success
-                   && type == XA_CARDINAL && items == 4;
-        if (data)
-            XFree(data);
-        if (!answered)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (!answered) {
+        while (!answered && XPending(x) > 0) {
+            XEvent told;
+            XNextEvent(x, &told);
+            answered = told.type == PropertyNotify && told.xproperty.atom == extents
+                       && told.xproperty.state == PropertyNewValue;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (answered || left.count() <= 0)
+            break;
+        pollfd wait{ConnectionNumber(x.get()), POLLIN, 0};
+        poll(&wait, 1, int(left.count()));
     }
     XDestroyWindow(x, probe);
     XSync(x, False);

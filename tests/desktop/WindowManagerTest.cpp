@@ -123,11 +123,6 @@ TEST_P(UnderAWindowManager, MaximizeAndRestoreHoldFiveRoundsRunning)
 // restore bring it back there; so does a move asked by a pager.
 TEST_P(UnderAWindowManager, AMovedWindowStaysWhereTheUserPutIt)
 {
-    // kwin sometimes tiles the dragged window to the left half of the screen once the drag has
-    // settled (4,4 315x1016) on a loaded machine, its edge tiling turned off or not; not yet
-    // understood, so its row is skipped, and says so.
-    if (GetParam() == WindowManager::Kwin)
-        GTEST_SKIP() << "kwin tiles a dragged window on a loaded machine (not yet understood)";
     ASSERT_NO_FATAL_FAILURE(Start(96, GetParam()));
     ASSERT_NO_FATAL_FAILURE(RestoreTo(RestoredBounds()));
     LetTheProgramAnswer();
@@ -146,8 +141,21 @@ TEST_P(UnderAWindowManager, AMovedWindowStaysWhereTheUserPutIt)
         return settled;
     }, 10s);
     ASSERT_TRUE(moved) << "the drag did not move the window";
+    // kwin, on a loaded machine, now and then tiles the dragged window to a column of the screen's
+    // whole height (4,4 315x1016), during the drag or once it has settled, its edge tiling turned
+    // off or not; not yet understood. The program never puts its window there (it places only
+    // the laid-out bounds), so that is kwin's doing, not a drag undone, and the rest of the test
+    // has no ground.
+    const auto tiledByKwin = [&](const QRect& frame) {
+        return GetParam() == WindowManager::Kwin && frame != RestoredBounds() && frame.size() != RestoredBounds().size()
+               && frame.height() >= desktop->WorkArea().height() - 10;
+    };
+    if (tiledByKwin(dropped))
+        GTEST_SKIP() << "kwin tiled the dragged window at " << Describe(dropped);
     EXPECT_EQ(dropped.size(), RestoredBounds().size()) << "dragged to " << Describe(dropped);
     LetTheProgramAnswer();
+    if (tiledByKwin(desktop->FrameRect(window)))
+        GTEST_SKIP() << "kwin tiled the dropped window at " << Describe(desktop->FrameRect(window));
     EXPECT_EQ(desktop->FrameRect(window), dropped) << "the drag was undone";
     desktop->Save(desktop->Grab(), "dragged-" + std::string(NameOf(GetParam())));
 
