@@ -196,13 +196,27 @@ QRect RectOf(const QJsonValue& r)
                  o.value(QStringLiteral("width")).toInt(), o.value(QStringLiteral("height")).toInt());
 }
 
+std::string Text(const QJsonObject& view, const char* field)
+{
+    return view.value(QLatin1String(field)).toString().toStdString();
+}
+
+std::string Text(const QRect& r)
+{
+    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x"
+           + std::to_string(r.height());
+}
+
 std::string Describe(const QJsonObject& view)
 {
-    const QRect r = RectOf(view.value(QStringLiteral("rect")));
+    const QJsonObject properties = view.value(QStringLiteral("window_properties")).toObject();
     std::ostringstream s;
-    s << view.value(QStringLiteral("type")).toString().toStdString() << " \""
-      << view.value(QStringLiteral("name")).toString().toStdString() << "\" at " << r.x() << "," << r.y() << " "
-      << r.width() << "x" << r.height() << ", border " << view.value(QStringLiteral("border")).toString().toStdString();
+    s << Text(view, "type") << " \"" << Text(view, "name") << "\" of " << Text(view, "shell") << " at "
+      << Text(RectOf(view.value(QStringLiteral("rect")))) << ", window "
+      << Text(RectOf(view.value(QStringLiteral("window_rect")))) << " in it, title bar "
+      << RectOf(view.value(QStringLiteral("deco_rect"))).height() << " high, border " << Text(view, "border")
+      << ", app id \"" << Text(view, "app_id") << "\", class \"" << Text(properties, "instance") << "\" \""
+      << Text(properties, "class") << "\"";
     return s.str();
 }
 
@@ -462,41 +476,35 @@ TEST_P(UnderSway, TheSplashFloatsCentredWithNoFrameThenTheStoryWindowShows)
     WaitUntil([&] { return bool(splash = ViewNamed(sway, program->Pid(), QStringLiteral("SplashForm"))); }, 5s);
     ASSERT_TRUE(splash) << "the splash window went before sway placed it";
     const QRect centred((OutputWidth - 484) / 2, (OutputHeight - 188) / 2, 484, 188);
-    EXPECT_EQ(splash->value(QStringLiteral("type")).toString(), QStringLiteral("floating_con"))
-        << "sway tiled the splash: " << Describe(*splash);
-    EXPECT_EQ(RectOf(splash->value(QStringLiteral("rect"))), centred) << Describe(*splash);
+    EXPECT_EQ(Text(*splash, "type"), "floating_con") << "sway tiled the splash: " << Describe(*splash);
+    EXPECT_EQ(Text(RectOf(splash->value(QStringLiteral("rect")))), Text(centred)) << Describe(*splash);
     // Nothing of sway's around it: the window fills its container, and no title bar. sway tells
     // "csd" for a window that draws its own frame (ours draws none) and sway draws nothing then.
-    EXPECT_EQ(RectOf(splash->value(QStringLiteral("window_rect"))), QRect(0, 0, 484, 188))
+    EXPECT_EQ(Text(RectOf(splash->value(QStringLiteral("window_rect")))), Text(QRect(0, 0, 484, 188)))
         << "a border around the splash: " << Describe(*splash);
     EXPECT_EQ(RectOf(splash->value(QStringLiteral("deco_rect"))).height(), 0)
         << "a title bar over the splash: " << Describe(*splash);
-    const QString border = splash->value(QStringLiteral("border")).toString();
-    EXPECT_TRUE(border == QStringLiteral("none") || border == QStringLiteral("csd")) << Describe(*splash);
+    const std::string border = Text(*splash, "border");
+    EXPECT_TRUE(border == "none" || border == "csd") << Describe(*splash);
     // Both windows name the program's desktop entry: a Wayland window by its app id, an X window
     // by its class (sway tells no app id for X windows).
     std::optional<unsigned long> splashX;
     if (x11) {
-        EXPECT_EQ(splash->value(QStringLiteral("shell")).toString(), QStringLiteral("xwayland"));
+        EXPECT_EQ(Text(*splash, "shell"), "xwayland");
         const QJsonObject properties = splash->value(QStringLiteral("window_properties")).toObject();
-        EXPECT_EQ(properties.value(QStringLiteral("class")).toString(), QStringLiteral("trocelo"));
-        EXPECT_EQ(properties.value(QStringLiteral("instance")).toString(), QStringLiteral("trocelo"));
+        EXPECT_EQ(Text(properties, "class"), "trocelo");
+        EXPECT_EQ(Text(properties, "instance"), "trocelo");
         splashX = splash->value(QStringLiteral("window")).toVariant().toULongLong();
         const XFacts facts = XFactsOf(sway.XDisplay(), *splashX);
         EXPECT_TRUE(facts.viewable);
-        EXPECT_EQ(facts.geometry, centred) << "the splash's X window is not where sway shows it";
+        EXPECT_EQ(Text(facts.geometry), Text(centred)) << "the splash's X window is not where sway shows it";
         EXPECT_EQ(facts.instance, "trocelo");
         EXPECT_EQ(facts.className, "trocelo");
     } else {
-        EXPECT_EQ(splash->value(QStringLiteral("shell")).toString(), QStringLiteral("xdg_shell"));
-        EXPECT_EQ(splash->value(QStringLiteral("app_id")).toString(), QStringLiteral(TROCELO_APP_ID));
+        EXPECT_EQ(Text(*splash, "shell"), "xdg_shell");
+        EXPECT_EQ(Text(*splash, "app_id"), TROCELO_APP_ID);
     }
-    std::cout << "[ sway ] " << mode << " splash: " << Describe(*splash) << ", window_rect "
-              << RectOf(splash->value(QStringLiteral("window_rect"))).width() << "x"
-              << RectOf(splash->value(QStringLiteral("window_rect"))).height() << ", app_id "
-              << splash->value(QStringLiteral("app_id")).toString().toStdString() << ", class "
-              << splash->value(QStringLiteral("window_properties")).toObject().value(QStringLiteral("class")).toString().toStdString()
-              << "\n";
+    std::cout << "[ sway ] " << mode << " splash: " << Describe(*splash) << "\n";
 
     // As a person sees it: the splash drawn there, and the output bare around it. sway shows a
     // Wayland window at its new place once the window has taken it or, from a client that does
@@ -534,7 +542,8 @@ TEST_P(UnderSway, TheSplashFloatsCentredWithNoFrameThenTheStoryWindowShows)
     EXPECT_FALSE(ViewNamed(sway, program->Pid(), QStringLiteral("SplashForm"))) << "the splash is still there";
     if (x11) {
         const QJsonObject properties = story->value(QStringLiteral("window_properties")).toObject();
-        EXPECT_EQ(properties.value(QStringLiteral("class")).toString(), QStringLiteral("trocelo"));
+        EXPECT_EQ(Text(properties, "class"), "trocelo");
+        EXPECT_EQ(Text(properties, "instance"), "trocelo");
         const XFacts facts = XFactsOf(sway.XDisplay(), story->value(QStringLiteral("window")).toVariant().toULongLong());
         EXPECT_TRUE(facts.viewable);
         EXPECT_EQ(facts.instance, "trocelo");
@@ -543,11 +552,12 @@ TEST_P(UnderSway, TheSplashFloatsCentredWithNoFrameThenTheStoryWindowShows)
             EXPECT_FALSE(XFactsOf(sway.XDisplay(), *splashX).viewable) << "the splash's X window is still shown";
         }
     } else {
-        EXPECT_EQ(story->value(QStringLiteral("app_id")).toString(), QStringLiteral(TROCELO_APP_ID));
+        EXPECT_EQ(Text(*story, "shell"), "xdg_shell");
+        EXPECT_EQ(Text(*story, "app_id"), TROCELO_APP_ID);
     }
-    std::cout << "[ sway ] " << mode << " story window: " << Describe(*story) << ", app_id "
-              << story->value(QStringLiteral("app_id")).toString().toStdString() << "\n";
     sway.Screenshot().save(QString::fromStdString(output + "/story-" + mode + ".png"));
+    if (const auto now = ViewNamed(sway, program->Pid(), QStringLiteral("FormTrocelo")))
+        std::cout << "[ sway ] " << mode << " story window: " << Describe(*now) << "\n";
 
     // The program's own key ends it.
     ASSERT_TRUE(sway.Type("f")) << "wtype could not type";
