@@ -221,12 +221,13 @@ std::string Describe(const QJsonObject& view)
 }
 
 // sway with a configuration of its own (XWayland started with it, one 1280x1024 output, no bar)
-// on a folder of its own, gone with its XWayland when the object goes. sway refuses to run as
+// on a folder of its own, gone with its XWayland when the object goes. Its output, the program's
+// and its clients' stay in `logs`. sway refuses to run as
 // root: run by root, it runs as nobody, and lets root's clients on its XWayland display (its
 // Wayland socket root reaches anyway). The program and the tools are the test's own user's.
 class Sway {
 public:
-    Sway()
+    explicit Sway(const std::string& logs) : logs_(logs)
     {
         std::string folder = std::filesystem::temp_directory_path() / "trocelo-sway-XXXXXX";
         if (!mkdtemp(folder.data()))
@@ -288,7 +289,7 @@ public:
             throw std::runtime_error("sway told no display or socket");
         // A keyboard plugged in for as long as sway runs, as on a real desk: a client's seat has
         // one from the start, and a key typed later comes through it in order with the rest.
-        keyboard_ = Client({WTYPE_PATH, "-s", "86400000"});
+        keyboard_ = Client({WTYPE_PATH, "-s", "86400000"}, "keyboard");
         if (!WaitUntil([&] { return Keyboards() > 0; }, 10s))
             throw std::runtime_error("sway has no keyboard");
     }
@@ -306,7 +307,7 @@ public:
 
     const std::string& XDisplay() const { return xDisplay_; }
     const std::string& IpcSocket() const { return ipcSocket_; }
-    std::string Log() const { return folder_ + "/sway.log"; }
+    std::string Log() const { return logs_ + "/sway.log"; }
 
     // Starts the program as a sway session starts it: with WAYLAND_DISPLAY, and with DISPLAY
     // naming XWayland if `withX11`; no platform named to Qt.
@@ -319,14 +320,14 @@ public:
         o.env.push_back("XDG_CURRENT_DESKTOP=sway");
         if (withX11)
             o.env.push_back("DISPLAY=" + xDisplay_);
-        o.stdoutPath = o.stderrPath = folder_ + "/program.log";
+        o.stdoutPath = o.stderrPath = logs_ + "/program.log";
         return std::make_unique<Process>(o);
     }
 
     // A Wayland client of this sway, run to its end; true if it ended well.
     bool Run(const std::vector<std::string>& argv) const
     {
-        const auto client = Client(argv);
+        const auto client = Client(argv, std::filesystem::path(argv.at(0)).filename());
         const auto status = client->Wait(30s);
         return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
     }
@@ -361,12 +362,12 @@ private:
         return env;
     }
 
-    std::unique_ptr<Process> Client(const std::vector<std::string>& argv) const
+    std::unique_ptr<Process> Client(const std::vector<std::string>& argv, const std::string& log) const
     {
         Process::Options o;
         o.argv = argv;
         o.env = ClientEnvironment();
-        o.stdoutPath = o.stderrPath = folder_ + "/clients.log";
+        o.stdoutPath = o.stderrPath = logs_ + "/" + log + ".log";
         return std::make_unique<Process>(o);
     }
 
@@ -379,6 +380,7 @@ private:
         return keyboards;
     }
 
+    std::string logs_;
     std::string folder_;
     std::string xDisplay_;
     std::string waylandSocket_;
@@ -450,7 +452,7 @@ TEST_P(UnderSway, TheSplashFloatsCentredWithNoFrameThenTheStoryWindowShows)
     const bool x11 = GetParam();
     const std::string mode = x11 ? "xwayland" : "wayland";
     const std::string output = OutputFolder();
-    Sway sway;
+    Sway sway(output);
     SwayIpc events(sway.IpcSocket());
     ASSERT_TRUE(events.Ask(SwayIpc::Subscribe, R"(["window"])").object().value(QStringLiteral("success")).toBool());
     const auto program = sway.Launch(x11);
