@@ -404,6 +404,8 @@ struct XFacts {
     bool viewable = false;
     QRect geometry;
     std::string instance, className;
+    // What the window holds (while it is viewable).
+    QImage held;
 };
 
 XFacts XFactsOf(const std::string& display, unsigned long window)
@@ -420,6 +422,16 @@ XFacts XFactsOf(const std::string& display, unsigned long window)
     Window child = 0;
     XTranslateCoordinates(x, window, DefaultRootWindow(x), 0, 0, &rootX, &rootY, &child);
     facts.geometry = QRect(rootX, rootY, a.width, a.height);
+    if (facts.viewable)
+        if (XImage* xi = XGetImage(x, window, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap)) {
+            facts.held = QImage(a.width, a.height, QImage::Format_RGB32);
+            for (int y = 0; y < a.height; ++y)
+                for (int x = 0; x < a.width; ++x) {
+                    const unsigned long p = XGetPixel(xi, x, y);
+                    facts.held.setPixel(x, y, qRgb(int((p >> 16) & 0xff), int((p >> 8) & 0xff), int(p & 0xff)));
+                }
+            XDestroyImage(xi);
+        }
     XClassHint hint{};
     if (XGetClassHint(x, window, &hint)) {
         facts.instance = hint.res_name ? hint.res_name : "";
@@ -466,6 +478,12 @@ TEST_P(UnderSway, TheSplashFloatsCentredWithNoFrameThenTheStoryWindowShows)
             const QJsonObject window = event->value(QStringLiteral("container")).toObject();
             if (window.value(QStringLiteral("pid")).toInt() == program->Pid()
                 && window.value(QStringLiteral("name")).toString() == QStringLiteral("SplashForm")) {
+                // An X window is read through the X server: stopped once it holds the drawn
+                // splash, the program is in its wait (it draws the splash before it starts).
+                if (x11) {
+                    const auto xWindow = window.value(QStringLiteral("window")).toVariant().toULongLong();
+                    WaitUntil([&] { return Splash::Drawn(XFactsOf(sway.XDisplay(), xWindow).held); }, 10s);
+                }
                 program->Signal(SIGSTOP);
                 stopped = true;
             }
@@ -477,6 +495,8 @@ TEST_P(UnderSway, TheSplashFloatsCentredWithNoFrameThenTheStoryWindowShows)
     std::optional<QJsonObject> splash;
     WaitUntil([&] { return bool(splash = ViewNamed(sway, program->Pid(), QStringLiteral("SplashForm"))); }, 5s);
     ASSERT_TRUE(splash) << "the splash window went before sway placed it";
+    EXPECT_FALSE(ViewNamed(sway, program->Pid(), QStringLiteral("FormTrocelo")))
+        << "the story window is up while the splash counts";
     const QRect centred((OutputWidth - 484) / 2, (OutputHeight - 188) / 2, 484, 188);
     EXPECT_EQ(Text(*splash, "type"), "floating_con") << "sway tiled the splash: " << Describe(*splash);
     EXPECT_EQ(Text(RectOf(splash->value(QStringLiteral("rect")))), Text(centred)) << Describe(*splash);
@@ -508,29 +528,36 @@ TEST_P(UnderSway, TheSplashFloatsCentredWithNoFrameThenTheStoryWindowShows)
     }
     std::cout << "[ sway ] " << mode << " splash: " << Describe(*splash) << "\n";
 
-    // As a person sees it: the splash drawn there, and the output bare around it. sway shows a
-    // Wayland window at its new place once the window has taken it or, from a client that does
-    // not answer (this one is stopped, as the program is in its wait), a moment later.
+    // On the screen: the splash drawn where sway put it, and the output bare around it (a border
+    // would lie just outside the window, a title bar above it). sway shows a newly mapped window
+    // once the client has answered its configure or, from one that does not answer (stopped, as
+    // here, or counting in its wait), 200 ms later; sway 1.10 then draws a stopped X client's
+    // window where it first mapped it (its top left corner on the output's centre) until the
+    // client commits again. So only a Wayland window is held to its place on the screen; an X
+    // window is held to it through the X server, above, and what it holds is read there.
     QImage screen;
     const bool drawn = WaitUntil([&] {
         screen = sway.Screenshot();
         return !screen.isNull() && Splash::Drawn(screen.copy(centred));
-    }, 10s);
+    }, 3s);
     ASSERT_FALSE(screen.isNull()) << "grim took no screenshot";
     screen.save(QString::fromStdString(output + "/splash-" + mode + ".png"));
-    EXPECT_TRUE(drawn) << "the splash is not drawn where sway put it (see splash-" << mode << ".png)";
-    // A border would lie just outside the window, a title bar above it.
     const QRgb bare = screen.pixel(0, 0);
+    int drawnAround = 0;
     for (const QRect& around : {QRect(centred.left() - 3, centred.top() - 30, centred.width() + 6, 30),
                                 QRect(centred.left() - 3, centred.top(), 3, centred.height()),
                                 QRect(centred.right() + 1, centred.top(), 3, centred.height()),
-                                QRect(centred.left() - 3, centred.bottom() + 1, centred.width() + 6, 3)}) {
-        int drawnOn = 0;
+                                QRect(centred.left() - 3, centred.bottom() + 1, centred.width() + 6, 3)})
         for (int y = around.top(); y <= around.bottom(); ++y)
             for (int x = around.left(); x <= around.right(); ++x)
-                drawnOn += screen.pixel(x, y) != bare;
-        EXPECT_EQ(drawnOn, 0) << "drawn on around the splash, in " << around.x() << "," << around.y() << " "
-                              << around.width() << "x" << around.height() << " (see splash-" << mode << ".png)";
+                drawnAround += screen.pixel(x, y) != bare;
+    std::cout << "[ sway ] " << mode << " splash on the screen: " << (drawn ? "drawn" : "not drawn")
+              << " where sway put it, " << drawnAround << " pixels drawn on around it\n";
+    if (x11) {
+        EXPECT_TRUE(Splash::Drawn(XFactsOf(sway.XDisplay(), *splashX).held)) << "the splash's X window holds no splash";
+    } else {
+        EXPECT_TRUE(drawn) << "the splash is not drawn where sway put it (see splash-" << mode << ".png)";
+        EXPECT_EQ(drawnAround, 0) << "drawn on around the splash (see splash-" << mode << ".png)";
     }
 
     program->Signal(SIGCONT);
