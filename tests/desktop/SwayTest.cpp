@@ -8,6 +8,7 @@
 // then the story window shows, and the program's key ends it. What sway did with each window is
 // read from sway itself, through its IPC (the window tree it keeps), and for an X window from
 // the XWayland display too.
+#include "Picture.h"
 #include "Splash.h"
 
 #include "Process.h"
@@ -584,9 +585,23 @@ TEST_P(UnderSway, TheSplashFloatsCentredWithNoFrameThenTheStoryWindowShows)
         EXPECT_EQ(Text(*story, "shell"), "xdg_shell");
         EXPECT_EQ(Text(*story, "app_id"), TROCELO_APP_ID);
     }
-    sway.Screenshot().save(QString::fromStdString(output + "/story-" + mode + ".png"));
-    if (const auto now = ViewNamed(sway, program->Pid(), QStringLiteral("FormTrocelo")))
-        std::cout << "[ sway ] " << mode << " story window: " << Describe(*now) << "\n";
+    // On the screen: the window's lower right quarter, past the controls, is the button face.
+    QImage storyScreen;
+    QRect storyQuarter;
+    const bool storyDrawn = WaitUntil([&] {
+        if (const auto now = ViewNamed(sway, program->Pid(), QStringLiteral("FormTrocelo")))
+            story = now;
+        const QRect outer = RectOf(story->value(QStringLiteral("rect")));
+        const QRect inner = RectOf(story->value(QStringLiteral("window_rect"))).translated(outer.topLeft());
+        storyQuarter = QRect(inner.center(), inner.bottomRight());
+        storyScreen = sway.Screenshot();
+        return !storyScreen.isNull()
+               && Picture::CountNear(storyScreen.copy(storyQuarter), Picture::Face, 10)
+                      > storyQuarter.width() * storyQuarter.height() * 9 / 10;
+    }, 20s);
+    storyScreen.save(QString::fromStdString(output + "/story-" + mode + ".png"));
+    EXPECT_TRUE(storyDrawn) << "the story window is not drawn on the screen (see story-" << mode << ".png)";
+    std::cout << "[ sway ] " << mode << " story window: " << Describe(*story) << "\n";
 
     // The program's own key ends it.
     ASSERT_TRUE(sway.Type("f")) << "wtype could not type";
