@@ -24,7 +24,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRect>
+#include <QRegularExpression>
 #include <QString>
+#include <QStringList>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -51,6 +53,7 @@
 #include <unistd.h>
 
 using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -312,11 +315,13 @@ public:
 
     // Starts the program as a sway session starts it: with WAYLAND_DISPLAY, and with DISPLAY
     // naming XWayland if `withX11`; no platform named to Qt.
-    std::unique_ptr<Process> Launch(bool withX11) const
+    // `extraEnv`: more of its environment ("NAME=value" each).
+    std::unique_ptr<Process> Launch(bool withX11, const std::vector<std::string>& extraEnv = {}) const
     {
         Process::Options o;
         o.argv = {TROCELO_PATH};
         o.env = ClientEnvironment();
+        o.env.insert(o.env.end(), extraEnv.begin(), extraEnv.end());
         o.env.push_back("XDG_SESSION_TYPE=wayland");
         o.env.push_back("XDG_CURRENT_DESKTOP=sway");
         if (withX11)
@@ -608,6 +613,45 @@ TEST_P(UnderSway, TheSplashFloatsCentredWithNoFrameThenTheStoryWindowShows)
     const auto status = program->Wait(15s);
     ASSERT_TRUE(status) << "the program did not end on F";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+}
+
+// The program left to run, as a user starts it, its Wayland conversation traced (WAYLAND_DEBUG)
+// beside its own steps (trocelo.startup): sway has put the splash on the screen, and said so with
+// the frame callback of one of the splash's frames, before the program's wait begins. sway holds a
+// new window back until its program has answered the configure sent as it maps, or 200 ms, and the
+// wait answers nothing: a splash that waits for neither may be gone before it is ever seen.
+TEST(SwayDesktop, TheSplashIsOnTheScreenBeforeTheWaitBegins)
+{
+    const std::string output = OutputFolder();
+    Sway sway(output);
+    const auto program = sway.Launch(false, {"WAYLAND_DEBUG=client", "QT_LOGGING_RULES=trocelo.startup.debug=true"});
+    const bool up = WaitUntil([&] {
+        const auto story = ViewNamed(sway, program->Pid(), QStringLiteral("FormTrocelo"));
+        return story && story->value(QStringLiteral("focused")).toBool();
+    }, 60s);
+    ASSERT_TRUE(up) << "no story window with the keyboard after the splash";
+    ASSERT_TRUE(sway.Type("f"));
+    ASSERT_TRUE(program->Wait(15s)) << "the program did not end on F";
+    const std::string trace = ReadAll(output + "/program.log");
+    // libwayland names an object "interface@id" (1.21) or "interface#id" (1.23).
+    const QString text = QString::fromStdString(trace);
+    const auto firstSurface = QRegularExpression(uR"(get_xdg_surface\(new id xdg_surface[@#]\d+, wl_surface[@#](\d+)\))"_s).match(text);
+    ASSERT_TRUE(firstSurface.hasMatch()) << "no window in the program's trace (see program.log)";
+    const QString splashSurface = firstSurface.captured(1);
+    const qsizetype waitBegins = text.indexOf(u"trocelo.startup: UpdateSplash"_s);
+    ASSERT_GE(waitBegins, 0) << "the program told no steps (see program.log)";
+    // The splash's frame callbacks asked for before its wait, and whether one was answered then.
+    const QString before = text.left(waitBegins);
+    QStringList callbacks;
+    auto asked = QRegularExpression(uR"(wl_surface[@#])"_s + splashSurface + uR"(\.frame\(new id wl_callback[@#](\d+)\))"_s)
+                     .globalMatch(before);
+    while (asked.hasNext())
+        callbacks << asked.next().captured(1);
+    bool presented = false;
+    for (const QString& callback : callbacks)
+        presented = presented || before.contains(QRegularExpression(uR"(wl_callback[@#])"_s + callback + uR"(\.done\()"_s));
+    EXPECT_FALSE(callbacks.isEmpty()) << "the splash asked for no frame callback before its wait (see program.log)";
+    EXPECT_TRUE(presented) << "sway had not put the splash on the screen when the wait began (see program.log)";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sway, UnderSway, testing::Values(true, false),
