@@ -229,9 +229,11 @@ TEST_P(FrameQuestionAhead, IsPutWhileTheSplashShowsAndTheStoryWindowAsksOnlyOfAM
     }, 60s)) << "the story window did not show";
     ASSERT_TRUE(desktop.Ping(*story)) << "the program does not answer";
     const std::vector<XWindowId> ahead = questions.AskedBeforeMade(*story);
-    ASSERT_EQ(ahead.size(), 1u) << "questions before the story window was made";
-    EXPECT_NE(ahead[0], *story);
-    EXPECT_EQ(questions.About(ahead[0]), 1) << "the window asked about for the windows to come";
+    EXPECT_EQ(ahead.size(), 1u) << "questions before the story window was made";
+    if (!ahead.empty()) {
+        EXPECT_NE(ahead[0], *story);
+        EXPECT_EQ(questions.About(ahead[0]), 1) << "the window asked about for the windows to come";
+    }
     EXPECT_EQ(questions.About(*story), answers ? 1 : 0)
         << NameOf(GetParam()) << (answers ? " answers" : " does not answer");
 }
