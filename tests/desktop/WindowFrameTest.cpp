@@ -238,7 +238,10 @@ TEST_P(FrameQuestionAhead, IsPutWhileTheSplashShowsAndTheStoryWindowAsksOnlyOfAM
         << NameOf(GetParam()) << (answers ? " answers" : " does not answer");
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktops, FrameQuestionAhead, testing::Values(WindowManager::Fluxbox, WindowManager::Openbox),
+// The window managers on the table that list the question (kwin and i3 do not).
+INSTANTIATE_TEST_SUITE_P(Desktops, FrameQuestionAhead,
+                         testing::Values(WindowManager::Fluxbox, WindowManager::Openbox, WindowManager::Xfwm4,
+                                         WindowManager::Icewm, WindowManager::Mutter),
                          [](const testing::TestParamInfo<WindowManager>& info) {
                              return std::string(NameOf(info.param));
                          });
