@@ -7,8 +7,10 @@
 // lists the question but never answers it (fluxbox 1.3.5, Debian 12's) is asked once, and no later
 // showing asks or waits for it again; one that answers (openbox; fluxbox 1.3.7, Debian 13's) is
 // asked at each showing; a window manager that takes the screen while the program runs is asked
-// afresh, and none is asked where none runs. Whether a manager answers is asked of it here, by a
-// window of the test's own, so that the count expected is the one for the manager that runs.
+// afresh, and none is asked where none runs. And the real program, which shows its splash first:
+// the question put for the story window to come while the splash shows, and the story window
+// asked only where the manager has answered that. Whether a manager answers is asked of it here,
+// by a window of the test's own, so that the count expected is the one for the manager that runs.
 #include "Desktop.h"
 #include "XConnection.h"
 
