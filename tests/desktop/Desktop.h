@@ -90,8 +90,9 @@ public:
     std::pair<std::string, std::string> Class(XWindowId window);
     // The window's client area in screen coordinates.
     QRect ClientRect(XWindowId window);
-    // The window's outer bounds in screen coordinates: the window manager's frame around it,
-    // or the window itself where it has none.
+    // The window's outer bounds in screen coordinates: the window manager's frame around it as a
+    // user sees it (the client area grown by _NET_FRAME_EXTENTS, where the window manager sets
+    // them; else its frame window), or the window itself where it has none.
     QRect FrameRect(XWindowId window);
     // _NET_FRAME_EXTENTS as left, right, top, bottom, if the window manager set it.
     std::optional<std::vector<long>> FrameExtents(XWindowId window);

@@ -44,9 +44,14 @@ protected:
 
     bool Managed() const { return GetParam() != WindowManager::Bare; }
 
-    // The laid-out outer bounds, as the window manager restores them: KDE's (as GNOME's, metacity
-    // and jwm) keeps a frame wholly on the screen, and moves the one laid out at left -1 to 0.
-    QRect RestoredBounds() const { return GetParam() == WindowManager::Kwin ? Restored.translated(1, 0) : Restored; }
+    // The laid-out outer bounds, as the window manager restores them: KDE's and GNOME's (as
+    // metacity and jwm) keep a frame wholly on the screen, and move the one laid out at left -1
+    // to 0.
+    QRect RestoredBounds() const
+    {
+        const bool keepsFramesOnTheScreen = GetParam() == WindowManager::Kwin || GetParam() == WindowManager::Mutter;
+        return keepsFramesOnTheScreen ? Restored.translated(1, 0) : Restored;
+    }
 
     // Asks the window manager to restore the window (as a taskbar does) and waits until the
     // window stands at `bounds`, not maximized.
@@ -82,7 +87,7 @@ protected:
 };
 
 // With no window manager nothing maximizes or restores a window, and there is no title bar to
-// drag: these run under the four.
+// drag: these run only under a window manager.
 class UnderAWindowManager : public UnderWindowManager {};
 
 // Restored, the window has the laid-out outer bounds; with no window manager there is no frame,
@@ -198,9 +203,9 @@ TEST_P(UnderWindowManager, NicolausJumpIsMeasuredFromTheOuterSize)
 
 INSTANTIATE_TEST_SUITE_P(Desktops, UnderWindowManager,
                          testing::Values(WindowManager::Openbox, WindowManager::Xfwm4, WindowManager::Fluxbox, WindowManager::Icewm,
-                                         WindowManager::Kwin, WindowManager::Bare),
+                                         WindowManager::Mutter, WindowManager::Kwin, WindowManager::Bare),
                          NameOfParam);
 INSTANTIATE_TEST_SUITE_P(Desktops, UnderAWindowManager,
                          testing::Values(WindowManager::Openbox, WindowManager::Xfwm4, WindowManager::Fluxbox, WindowManager::Icewm,
-                                         WindowManager::Kwin),
+                                         WindowManager::Mutter, WindowManager::Kwin),
                          NameOfParam);
