@@ -289,6 +289,19 @@ void Desktop::Drag(QPoint from, QPoint to)
     XSync(x_, False);
 }
 
+bool Desktop::PointerHeld()
+{
+    // Only one client can hold the pointer: a grab of our own fails while another holds it.
+    const int status = XGrabPointer(x_, DefaultRootWindow(x_), False, 0, GrabModeAsync, GrabModeAsync, None, None,
+                                    CurrentTime);
+    if (status == GrabSuccess) {
+        XUngrabPointer(x_, CurrentTime);
+        XSync(x_, False);
+        return false;
+    }
+    return status == AlreadyGrabbed || status == GrabFrozen;
+}
+
 void Desktop::Key(const std::string& chord)
 {
     std::vector<std::string> modifiers;

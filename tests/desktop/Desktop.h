@@ -123,6 +123,9 @@ public:
     // Presses the left button at `from`, moves to `to` in small steps, as a hand does, and lets
     // go there.
     void Drag(QPoint from, QPoint to);
+    // Whether some client holds the pointer grabbed, as a window manager does while it moves a
+    // window the user drags (it lets go once it has dropped it).
+    bool PointerHeld();
     // A key with modifiers, e.g. "Tab", "Shift+Tab", "Alt+F4", "Alt+f", "F", "space", "Return".
     void Key(const std::string& chord);
     // Presses and lets go of a key by its keycode (whatever the layout makes of it), with

@@ -138,10 +138,14 @@ TEST_P(UnderAWindowManager, AMovedWindowStaysWhereTheUserPutIt)
     desktop->Drag(grip, grip + offset);
     // The window manager decides how far the drag takes the window (some start the move only at
     // the first motion, and a busy machine loses motions): wherever it drops it, it stays there.
+    // It has dropped it once it has moved it and no longer holds the pointer: mutter handles
+    // input at its frame clock, and on a busy machine is still moving the window well after the
+    // button was let go, at times resting halfway between two frames.
     QRect dropped;
     const bool moved = desktop->WaitUntil([&] {
+        const bool held = desktop->PointerHeld(); // before the frame is read: a drop between counts next time
         const QRect now = desktop->FrameRect(window);
-        const bool settled = now == dropped && now != RestoredBounds();
+        const bool settled = !held && now == dropped && now != RestoredBounds();
         dropped = now;
         return settled;
     }, 10s);
