@@ -275,7 +275,7 @@ void Desktop::Click(QPoint point)
     XSync(x_, False);
 }
 
-void Desktop::Drag(QPoint from, QPoint to)
+void Desktop::Drag(QPoint from, QPoint to, const std::function<bool()>& following)
 {
     MoveTo(from);
     XTestFakeButtonEvent(x_, 1, True, CurrentTime);
@@ -284,6 +284,9 @@ void Desktop::Drag(QPoint from, QPoint to)
     for (int i = 1; i <= steps; ++i) {
         MoveTo(from + (to - from) * i / steps);
         std::this_thread::sleep_for(10ms);
+        // Two moves: some window managers start a move at the first and follow from the next.
+        if (i == 2 && following)
+            WaitUntil(following, 10s);
     }
     XTestFakeButtonEvent(x_, 1, False, CurrentTime);
     XSync(x_, False);

@@ -121,8 +121,11 @@ public:
     void MoveTo(QPoint point);
     void Click(QPoint point);
     // Presses the left button at `from`, moves to `to` in small steps, as a hand does, and lets
-    // go there.
-    void Drag(QPoint from, QPoint to);
+    // go there. With `following`, the hand waits after its first moves, the button held, until
+    // that holds (what it drags has begun to follow), as a user watching the screen does: a
+    // window manager that is behind with its input loses a drag that is over before it has
+    // taken it.
+    void Drag(QPoint from, QPoint to, const std::function<bool()>& following = {});
     // Whether some client holds the pointer grabbed, as a window manager does while it moves a
     // window the user drags (it lets go once it has dropped it).
     bool PointerHeld();

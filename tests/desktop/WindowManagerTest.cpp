@@ -135,7 +135,7 @@ TEST_P(UnderAWindowManager, AMovedWindowStaysWhereTheUserPutIt)
     ASSERT_TRUE(extents && extents->at(2) > 4) << "no title bar";
     const QPoint grip(RestoredBounds().x() + 120, RestoredBounds().y() + int(extents->at(2)) / 2);
     const QPoint offset(150, 100);
-    desktop->Drag(grip, grip + offset);
+    desktop->Drag(grip, grip + offset, [&] { return desktop->FrameRect(window) != RestoredBounds(); });
     // The window manager decides how far the drag takes the window (some start the move only at
     // the first motion, and a busy machine loses motions): wherever it drops it, it stays there.
     // It has dropped it once it has moved it and no longer holds the pointer: mutter handles
@@ -149,7 +149,8 @@ TEST_P(UnderAWindowManager, AMovedWindowStaysWhereTheUserPutIt)
         dropped = now;
         return settled;
     }, 10s);
-    ASSERT_TRUE(moved) << "the drag did not move the window";
+    ASSERT_TRUE(moved) << "the drag did not move the window: at " << Describe(desktop->FrameRect(window))
+                       << (desktop->PointerHeld() ? ", the pointer still held" : "");
     // kwin, on a loaded machine, now and then tiles the dragged window to a column of the screen's
     // whole height (4,4 315x1016), during the drag or once it has settled, its edge tiling turned
     // off or not; not yet understood. The program never puts its window there (it places only
