@@ -138,14 +138,18 @@ TEST_P(UnderAWindowManager, AMovedWindowStaysWhereTheUserPutIt)
     desktop->Drag(grip, grip + offset, [&] { return desktop->FrameRect(window) != RestoredBounds(); });
     // The window manager decides how far the drag takes the window (some start the move only at
     // the first motion, and a busy machine loses motions): wherever it drops it, it stays there.
-    // It has dropped it once it has moved it and no longer holds the pointer: mutter handles
-    // input at its frame clock, and on a busy machine is still moving the window well after the
-    // button was let go, at times resting halfway between two frames.
+    // It has dropped it once it has moved it and no longer holds the pointer. mutter handles
+    // input at its frame clock and, on a busy machine, is still moving the window well after the
+    // button was let go, at times resting halfway for longer than two reads, and mutter 48 lets
+    // go of the pointer before it has made the last move. It follows every motion, so under
+    // mutter the window has been dropped once it stands where the drag ends.
+    const QRect dragEnd = RestoredBounds().translated(offset);
     QRect dropped;
     const bool moved = desktop->WaitUntil([&] {
         const bool held = desktop->PointerHeld(); // before the frame is read: a drop between counts next time
         const QRect now = desktop->FrameRect(window);
-        const bool settled = !held && now == dropped && now != RestoredBounds();
+        const bool settled = GetParam() == WindowManager::Mutter ? now == dragEnd
+                                                                 : !held && now == dropped && now != RestoredBounds();
         dropped = now;
         return settled;
     }, 10s);
