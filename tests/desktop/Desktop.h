@@ -127,7 +127,8 @@ public:
     // taken it.
     void Drag(QPoint from, QPoint to, const std::function<bool()>& following = {});
     // Whether some client holds the pointer grabbed, as a window manager does while it moves a
-    // window the user drags (it lets go once it has dropped it).
+    // window the user drags (most let go once they have dropped it; mutter 48 before its last
+    // move).
     bool PointerHeld();
     // A key with modifiers, e.g. "Tab", "Shift+Tab", "Alt+F4", "Alt+f", "F", "space", "Return".
     void Key(const std::string& chord);
