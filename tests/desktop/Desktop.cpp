@@ -156,15 +156,34 @@ QRect Desktop::ClientRect(XWindowId window)
 
 QRect Desktop::FrameRect(XWindowId window)
 {
-    const auto top = XTree::TopLevel(x_, window);
-    if (!top)
-        return {};
-    ::Window root = 0;
-    int x = 0, y = 0;
-    unsigned w = 0, h = 0, border = 0, depth = 0;
-    if (!XGetGeometry(x_, *top, &root, &x, &y, &w, &h, &border, &depth))
-        return {};
-    return QRect(x, y, int(w + 2 * border), int(h + 2 * border));
+    // The window manager moves the frame, the window in it and the extents in requests of its
+    // own: the server is held while they are read, so that they are of one moment.
+    XGrabServer(x_);
+    const QRect frame = [&]() -> QRect {
+        const auto top = XTree::TopLevel(x_, window);
+        if (!top)
+            return {};
+        // The frame a user sees: where the window manager says how wide the frame it drew is,
+        // the client area grown by that. Its frame window may be larger than what it draws:
+        // mutter's carries invisible borders to grab for a resize, beyond the visible frame.
+        // Only for a window in a frame: a window manager that has gone leaves its extents behind.
+        if (*top != window)
+            if (const auto extents = FrameExtents(window)) {
+                const QRect client = ClientRect(window);
+                if (client.isValid())
+                    return client.adjusted(-int((*extents)[0]), -int((*extents)[2]), int((*extents)[1]),
+                                           int((*extents)[3]));
+            }
+        ::Window root = 0;
+        int x = 0, y = 0;
+        unsigned w = 0, h = 0, border = 0, depth = 0;
+        if (!XGetGeometry(x_, *top, &root, &x, &y, &w, &h, &border, &depth))
+            return {};
+        return QRect(x, y, int(w + 2 * border), int(h + 2 * border));
+    }();
+    XUngrabServer(x_);
+    XFlush(x_);
+    return frame;
 }
 
 std::optional<std::vector<long>> Desktop::FrameExtents(XWindowId window)
@@ -256,7 +275,7 @@ void Desktop::Click(QPoint point)
     XSync(x_, False);
 }
 
-void Desktop::Drag(QPoint from, QPoint to)
+void Desktop::Drag(QPoint from, QPoint to, const std::function<bool()>& following)
 {
     MoveTo(from);
     XTestFakeButtonEvent(x_, 1, True, CurrentTime);
@@ -265,9 +284,25 @@ void Desktop::Drag(QPoint from, QPoint to)
     for (int i = 1; i <= steps; ++i) {
         MoveTo(from + (to - from) * i / steps);
         std::this_thread::sleep_for(10ms);
+        // Two moves: some window managers start a move at the first and follow from the next.
+        if (i == 2 && following)
+            WaitUntil(following, 10s);
     }
     XTestFakeButtonEvent(x_, 1, False, CurrentTime);
     XSync(x_, False);
+}
+
+bool Desktop::PointerHeld()
+{
+    // Only one client can hold the pointer: a grab of our own fails while another holds it.
+    const int status = XGrabPointer(x_, DefaultRootWindow(x_), False, 0, GrabModeAsync, GrabModeAsync, None, None,
+                                    CurrentTime);
+    if (status == GrabSuccess) {
+        XUngrabPointer(x_, CurrentTime);
+        XSync(x_, False);
+        return false;
+    }
+    return status == AlreadyGrabbed || status == GrabFrozen;
 }
 
 void Desktop::Key(const std::string& chord)

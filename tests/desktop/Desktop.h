@@ -90,8 +90,9 @@ public:
     std::pair<std::string, std::string> Class(XWindowId window);
     // The window's client area in screen coordinates.
     QRect ClientRect(XWindowId window);
-    // The window's outer bounds in screen coordinates: the window manager's frame around it,
-    // or the window itself where it has none.
+    // The window's outer bounds in screen coordinates: the window manager's frame around it as a
+    // user sees it (the client area grown by _NET_FRAME_EXTENTS, where the window manager sets
+    // them; else its frame window), or the window itself where it has none.
     QRect FrameRect(XWindowId window);
     // _NET_FRAME_EXTENTS as left, right, top, bottom, if the window manager set it.
     std::optional<std::vector<long>> FrameExtents(XWindowId window);
@@ -120,8 +121,15 @@ public:
     void MoveTo(QPoint point);
     void Click(QPoint point);
     // Presses the left button at `from`, moves to `to` in small steps, as a hand does, and lets
-    // go there.
-    void Drag(QPoint from, QPoint to);
+    // go there. With `following`, the hand waits after its first moves, the button held, until
+    // that holds (what it drags has begun to follow), as a user watching the screen does: a
+    // window manager that is behind with its input loses a drag that is over before it has
+    // taken it.
+    void Drag(QPoint from, QPoint to, const std::function<bool()>& following = {});
+    // Whether some client holds the pointer grabbed, as a window manager does while it moves a
+    // window the user drags (most let go once they have dropped it; mutter 48 before its last
+    // move).
+    bool PointerHeld();
     // A key with modifiers, e.g. "Tab", "Shift+Tab", "Alt+F4", "Alt+f", "F", "space", "Return".
     void Key(const std::string& chord);
     // Presses and lets go of a key by its keycode (whatever the layout makes of it), with

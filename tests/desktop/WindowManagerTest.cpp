@@ -44,9 +44,14 @@ protected:
 
     bool Managed() const { return GetParam() != WindowManager::Bare; }
 
-    // The laid-out outer bounds, as the window manager restores them: KDE's (as GNOME's, metacity
-    // and jwm) keeps a frame wholly on the screen, and moves the one laid out at left -1 to 0.
-    QRect RestoredBounds() const { return GetParam() == WindowManager::Kwin ? Restored.translated(1, 0) : Restored; }
+    // The laid-out outer bounds, as the window manager restores them: KDE's and GNOME's (as
+    // metacity and jwm) keep a frame wholly on the screen, and move the one laid out at left -1
+    // to 0.
+    QRect RestoredBounds() const
+    {
+        const bool keepsFramesOnTheScreen = GetParam() == WindowManager::Kwin || GetParam() == WindowManager::Mutter;
+        return keepsFramesOnTheScreen ? Restored.translated(1, 0) : Restored;
+    }
 
     // Asks the window manager to restore the window (as a taskbar does) and waits until the
     // window stands at `bounds`, not maximized.
@@ -82,7 +87,7 @@ protected:
 };
 
 // With no window manager nothing maximizes or restores a window, and there is no title bar to
-// drag: these run under the four.
+// drag: these run only under a window manager.
 class UnderAWindowManager : public UnderWindowManager {};
 
 // Restored, the window has the laid-out outer bounds; with no window manager there is no frame,
@@ -130,17 +135,26 @@ TEST_P(UnderAWindowManager, AMovedWindowStaysWhereTheUserPutIt)
     ASSERT_TRUE(extents && extents->at(2) > 4) << "no title bar";
     const QPoint grip(RestoredBounds().x() + 120, RestoredBounds().y() + int(extents->at(2)) / 2);
     const QPoint offset(150, 100);
-    desktop->Drag(grip, grip + offset);
+    desktop->Drag(grip, grip + offset, [&] { return desktop->FrameRect(window) != RestoredBounds(); });
     // The window manager decides how far the drag takes the window (some start the move only at
     // the first motion, and a busy machine loses motions): wherever it drops it, it stays there.
+    // It has dropped it once it has moved it and no longer holds the pointer. mutter handles
+    // input at its frame clock and, on a busy machine, is still moving the window well after the
+    // button was let go, at times resting halfway for longer than two reads, and mutter 48 lets
+    // go of the pointer before it has made the last move. It follows every motion, so under
+    // mutter the window has been dropped once it stands where the drag ends.
+    const QRect dragEnd = RestoredBounds().translated(offset);
     QRect dropped;
     const bool moved = desktop->WaitUntil([&] {
+        const bool held = desktop->PointerHeld(); // before the frame is read: a drop between counts next time
         const QRect now = desktop->FrameRect(window);
-        const bool settled = now == dropped && now != RestoredBounds();
+        const bool settled = GetParam() == WindowManager::Mutter ? now == dragEnd
+                                                                 : !held && now == dropped && now != RestoredBounds();
         dropped = now;
         return settled;
     }, 10s);
-    ASSERT_TRUE(moved) << "the drag did not move the window";
+    ASSERT_TRUE(moved) << "the drag did not move the window: at " << Describe(desktop->FrameRect(window))
+                       << (desktop->PointerHeld() ? ", the pointer still held" : "");
     // kwin, on a loaded machine, now and then tiles the dragged window to a column of the screen's
     // whole height (4,4 315x1016), during the drag or once it has settled, its edge tiling turned
     // off or not; not yet understood. The program never puts its window there (it places only
@@ -198,9 +212,9 @@ TEST_P(UnderWindowManager, NicolausJumpIsMeasuredFromTheOuterSize)
 
 INSTANTIATE_TEST_SUITE_P(Desktops, UnderWindowManager,
                          testing::Values(WindowManager::Openbox, WindowManager::Xfwm4, WindowManager::Fluxbox, WindowManager::Icewm,
-                                         WindowManager::Kwin, WindowManager::Bare),
+                                         WindowManager::Mutter, WindowManager::Kwin, WindowManager::Bare),
                          NameOfParam);
 INSTANTIATE_TEST_SUITE_P(Desktops, UnderAWindowManager,
                          testing::Values(WindowManager::Openbox, WindowManager::Xfwm4, WindowManager::Fluxbox, WindowManager::Icewm,
-                                         WindowManager::Kwin),
+                                         WindowManager::Mutter, WindowManager::Kwin),
                          NameOfParam);
