@@ -44,13 +44,26 @@ protected:
 
     bool Managed() const { return GetParam() != WindowManager::Bare; }
 
-    // The laid-out outer bounds, as the window manager restores them: KDE's and GNOME's (as
-    // metacity and jwm) keep a frame wholly on the screen, and move the one laid out at left -1
-    // to 0.
-    QRect RestoredBounds() const
+    // Whether `frame` is the laid-out outer bounds as the window manager restores them. KDE's and
+    // GNOME's (as metacity and jwm) keep a frame wholly on the screen, and may move the one laid
+    // out at left -1 to 0; whether they do depends on whether their constraint or the program's
+    // own placement after the first restore came last, so either is right there.
+    bool IsLaidOut(const QRect& frame) const
     {
         const bool keepsFramesOnTheScreen = GetParam() == WindowManager::Kwin || GetParam() == WindowManager::Mutter;
-        return keepsFramesOnTheScreen ? Restored.translated(1, 0) : Restored;
+        return frame == Restored || (keepsFramesOnTheScreen && frame == Restored.translated(1, 0));
+    }
+
+    // Asks the window manager to restore the window and waits until it stands at its laid-out
+    // bounds (IsLaidOut), not maximized.
+    void RestoreToLaidOut()
+    {
+        desktop->RequestMaximized(window, false);
+        const bool restored = desktop->WaitUntil([&] {
+            return !desktop->Maximized(window) && IsLaidOut(desktop->FrameRect(window));
+        }, 10s);
+        ASSERT_TRUE(restored) << "restored at " << Describe(desktop->FrameRect(window)) << ", not "
+                              << Describe(Restored);
     }
 
     // Asks the window manager to restore the window (as a taskbar does) and waits until the
@@ -96,13 +109,13 @@ TEST_P(UnderWindowManager, RestoredTheWindowHasItsLaidOutOuterBounds)
 {
     ASSERT_NO_FATAL_FAILURE(Start(96, GetParam()));
     if (Managed()) {
-        ASSERT_NO_FATAL_FAILURE(RestoreTo(RestoredBounds()));
+        ASSERT_NO_FATAL_FAILURE(RestoreToLaidOut());
     } else {
-        EXPECT_EQ(desktop->FrameRect(window), RestoredBounds());
-        EXPECT_EQ(desktop->ClientRect(window), RestoredBounds());
+        EXPECT_EQ(desktop->FrameRect(window), Restored);
+        EXPECT_EQ(desktop->ClientRect(window), Restored);
     }
     LetTheProgramAnswer();
-    EXPECT_EQ(desktop->FrameRect(window), RestoredBounds());
+    EXPECT_TRUE(IsLaidOut(desktop->FrameRect(window))) << Describe(desktop->FrameRect(window));
     desktop->Save(desktop->Grab(), "restored-" + std::string(NameOf(GetParam())));
 }
 
@@ -113,9 +126,9 @@ TEST_P(UnderAWindowManager, MaximizeAndRestoreHoldFiveRoundsRunning)
     ASSERT_NO_FATAL_FAILURE(Start(96, GetParam()));
     for (int round = 1; round <= 5; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        ASSERT_NO_FATAL_FAILURE(RestoreTo(RestoredBounds()));
+        ASSERT_NO_FATAL_FAILURE(RestoreToLaidOut());
         LetTheProgramAnswer();
-        EXPECT_EQ(desktop->FrameRect(window), RestoredBounds());
+        EXPECT_TRUE(IsLaidOut(desktop->FrameRect(window))) << Describe(desktop->FrameRect(window));
         EXPECT_FALSE(desktop->Maximized(window));
         ASSERT_NO_FATAL_FAILURE(Maximize());
         LetTheProgramAnswer();
@@ -129,13 +142,15 @@ TEST_P(UnderAWindowManager, MaximizeAndRestoreHoldFiveRoundsRunning)
 TEST_P(UnderAWindowManager, AMovedWindowStaysWhereTheUserPutIt)
 {
     ASSERT_NO_FATAL_FAILURE(Start(96, GetParam()));
-    ASSERT_NO_FATAL_FAILURE(RestoreTo(RestoredBounds()));
+    ASSERT_NO_FATAL_FAILURE(RestoreToLaidOut());
     LetTheProgramAnswer();
+    const QRect restored = desktop->FrameRect(window);
+    ASSERT_TRUE(IsLaidOut(restored)) << Describe(restored);
     const auto extents = desktop->FrameExtents(window);
     ASSERT_TRUE(extents && extents->at(2) > 4) << "no title bar";
-    const QPoint grip(RestoredBounds().x() + 120, RestoredBounds().y() + int(extents->at(2)) / 2);
+    const QPoint grip(restored.x() + 120, restored.y() + int(extents->at(2)) / 2);
     const QPoint offset(150, 100);
-    desktop->Drag(grip, grip + offset, [&] { return desktop->FrameRect(window) != RestoredBounds(); });
+    desktop->Drag(grip, grip + offset, [&] { return desktop->FrameRect(window) != restored; });
     // The window manager decides how far the drag takes the window (some start the move only at
     // the first motion, and a busy machine loses motions): wherever it drops it, it stays there.
     // It has dropped it once it has moved it and no longer holds the pointer. mutter handles
@@ -143,13 +158,13 @@ TEST_P(UnderAWindowManager, AMovedWindowStaysWhereTheUserPutIt)
     // button was let go, at times resting halfway for longer than two reads, and mutter 48 lets
     // go of the pointer before it has made the last move. It follows every motion, so under
     // mutter the window has been dropped once it stands where the drag ends.
-    const QRect dragEnd = RestoredBounds().translated(offset);
+    const QRect dragEnd = restored.translated(offset);
     QRect dropped;
     const bool moved = desktop->WaitUntil([&] {
         const bool held = desktop->PointerHeld(); // before the frame is read: a drop between counts next time
         const QRect now = desktop->FrameRect(window);
         const bool settled = GetParam() == WindowManager::Mutter ? now == dragEnd
-                                                                 : !held && now == dropped && now != RestoredBounds();
+                                                                 : !held && now == dropped && now != restored;
         dropped = now;
         return settled;
     }, 10s);
@@ -161,12 +176,12 @@ TEST_P(UnderAWindowManager, AMovedWindowStaysWhereTheUserPutIt)
     // the laid-out bounds), so that is kwin's doing, not a drag undone, and the rest of the test
     // has no ground.
     const auto tiledByKwin = [&](const QRect& frame) {
-        return GetParam() == WindowManager::Kwin && frame != RestoredBounds() && frame.size() != RestoredBounds().size()
+        return GetParam() == WindowManager::Kwin && frame != restored && frame.size() != restored.size()
                && frame.height() >= desktop->WorkArea().height() - 10;
     };
     if (tiledByKwin(dropped))
         GTEST_SKIP() << "kwin tiled the dragged window at " << Describe(dropped);
-    EXPECT_EQ(dropped.size(), RestoredBounds().size()) << "dragged to " << Describe(dropped);
+    EXPECT_EQ(dropped.size(), restored.size()) << "dragged to " << Describe(dropped);
     LetTheProgramAnswer();
     if (tiledByKwin(desktop->FrameRect(window)))
         GTEST_SKIP() << "kwin tiled the dropped window at " << Describe(desktop->FrameRect(window));
@@ -198,7 +213,7 @@ TEST_P(UnderWindowManager, NicolausJumpIsMeasuredFromTheOuterSize)
 {
     ASSERT_NO_FATAL_FAILURE(Start(96, GetParam()));
     if (Managed()) {
-        ASSERT_NO_FATAL_FAILURE(RestoreTo(RestoredBounds()));
+        ASSERT_NO_FATAL_FAILURE(RestoreToLaidOut());
         LetTheProgramAnswer();
     }
     ASSERT_NO_FATAL_FAILURE(Press("Button1", Lines::Joao));
@@ -206,7 +221,7 @@ TEST_P(UnderWindowManager, NicolausJumpIsMeasuredFromTheOuterSize)
     ASSERT_NO_FATAL_FAILURE(Press("Button5", Lines::Diniz));
     const Flight flight = FleeUntilTheJump("Button3");
     ASSERT_FALSE(HasFailure());
-    EXPECT_EQ(flight.laidOut.y(), RestoredBounds().height() - 45 - 10);
+    EXPECT_EQ(flight.laidOut.y(), Restored.height() - 45 - 10);
     desktop->Save(desktop->Grab(), "jumped-" + std::string(NameOf(GetParam())));
 }
 
