@@ -98,12 +98,34 @@ struct CompositorRow {
     // (CAP_SYS_NICE, CAP_SYS_RESOURCE) that a container may refuse to execute, and runs as well
     // without them.
     bool runsACopy;
+    // The margin its X frames keep all round for the shadow it draws outside a window (weston's
+    // frames are that much larger than what shows, decorated or not); 0 where it keeps none.
+    int shadowMargin;
+    // The strip its shell keeps at the top of the screen for a panel, which a maximized window
+    // leaves free; 0 for none.
+    int panelHeight;
+    // Why no key typed reaches a window on it, where none can; nullptr where keys reach the
+    // window it activates.
+    const char* noKeyboard;
 };
 
+// Its desktop shell with no animations. Its panel stays: with none (panel-position=none) weston
+// 10 maximizes no XWayland window.
 std::vector<std::string> WestonCommand(const Place& place, const std::string& program, const std::string&)
 {
-    return {program,        "--backend=headless-backend.so", "--xwayland",   "--socket=" + place.socket,
-            "--width=1280", "--height=1024",                 "--idle-time=0", "--log=" + place.folder + "/weston.log"};
+    WriteFile(place.folder + "/weston.ini", "[shell]\n"
+                                            "animation=none\n"
+                                            "close-animation=none\n"
+                                            "startup-animation=none\n");
+    return {program,
+            "--backend=headless-backend.so",
+            "--xwayland",
+            "--config=" + place.folder + "/weston.ini",
+            "--socket=" + place.socket,
+            "--width=" + std::to_string(ScreenWidth),
+            "--height=" + std::to_string(ScreenHeight),
+            "--idle-time=0",
+            "--log=" + place.folder + "/weston.log"};
 }
 
 // As GNOME runs it, without the shell: its settings from a key file in its home (GSettings'
@@ -154,10 +176,13 @@ std::vector<std::string> KwinCommand(const Place& place, const std::string& prog
 }
 
 const CompositorRow Compositors[] = {
-    {"weston", WESTON_PATH, "weston", Announces::InItsLog, WestonCommand, {}, false, false},
+    {"weston", WESTON_PATH, "weston", Announces::InItsLog, WestonCommand, {}, false, false, 32, 32,
+     // Its X window manager also puts back any focus an X client sets.
+     "weston's headless backend has no seat: it activates no window, and no key reaches one"},
     {"mutter", MUTTER_PATH, "mutter", Announces::ThroughItsCommand, MutterCommand, {"GSETTINGS_BACKEND=keyfile"}, true,
-     false},
-    {"kwin", KWIN_WAYLAND_PATH, "kwin-wayland", Announces::ThroughItsCommand, KwinCommand, {}, false, true},
+     false, 0, 0, nullptr},
+    {"kwin", KWIN_WAYLAND_PATH, "kwin-wayland", Announces::ThroughItsCommand, KwinCommand, {}, false, true, 0, 0,
+     nullptr},
 };
 
 // A compositor of the table on a folder and socket of its own, 1280x1024, with XWayland. It goes,
@@ -475,6 +500,44 @@ protected:
         compositor = std::make_unique<Compositor>(*GetParam());
     }
 
+    // The story window once the compositor has taken it, with where the program asked for it.
+    static std::optional<std::pair<Window, QPoint>> StoryWindow(Display* x)
+    {
+        std::optional<Window> story;
+        std::optional<QPoint> asked;
+        const bool up = WaitUntil([&] {
+            story = FindNamed(x, DefaultRootWindow(x), "FormTrocelo");
+            if (story)
+                asked = AskedPosition(x, *story);
+            return story && asked && Managed(x, *story);
+        }, 20s);
+        if (!up)
+            return std::nullopt;
+        return std::make_pair(*story, *asked);
+    }
+
+    // The window's frame: what the compositor tells of it (its extents), or the X frame it put
+    // the window in, less the shadow's margin.
+    QRect Frame(Display* x, Window w) const
+    {
+        if (const auto extents = FrameExtents(x, w))
+            return ClientRect(x, w).adjusted(-int((*extents)[0]), -int((*extents)[2]), int((*extents)[1]),
+                                             int((*extents)[3]));
+        const int margin = GetParam()->shadowMargin;
+        return OuterRect(x, w).adjusted(margin, margin, -margin, -margin);
+    }
+
+    // Maximized: the state says so, and the window with its frame fills the screen but for the
+    // shell's panel.
+    void ExpectMaximized(Display* x, Window w) const
+    {
+        const QRect workArea(0, GetParam()->panelHeight, DisplayWidth(x, DefaultScreen(x)),
+                             DisplayHeight(x, DefaultScreen(x)) - GetParam()->panelHeight);
+        EXPECT_TRUE(WaitUntil([&] { return Maximized(x, w) && Frame(x, w) == workArea; }, 20s))
+            << "the story window is not maximized: its frame is at " << Describe(Frame(x, w)) << ", the window at "
+            << Describe(ClientRect(x, w)) << (Maximized(x, w) ? ", maximized" : ", not maximized");
+    }
+
     std::unique_ptr<Compositor> compositor;
 };
 
@@ -484,7 +547,7 @@ std::string RowName(const ::testing::TestParamInfo<const CompositorRow*>& info) 
 
 // Both displays set, as on a Wayland desktop with XWayland: both windows are X11 windows on the
 // XWayland display, of the program's class; the program asks there for the places it asks for on
-// any X server, the splash has no frame, the story window is maximized, and F ends the program.
+// any X server, the splash has no frame, and the story window is maximized.
 TEST_P(WaylandDesktop, WithBothDisplaysTheWindowsAreX11Windows)
 {
     // Windows come and go while they are looked at.
@@ -527,53 +590,59 @@ TEST_P(WaylandDesktop, WithBothDisplaysTheWindowsAreX11Windows)
     EXPECT_EQ(splashClient.size(), centred.size());
     // Frameless: nothing of the compositor's around it, in X (a frame window) or its own drawing
     // (which it tells as frame extents).
-    EXPECT_EQ(splashOuter, splashClient) << "the splash is in a frame of " << Describe(splashOuter);
+    const int margin = GetParam()->shadowMargin;
+    EXPECT_EQ(splashOuter.adjusted(margin, margin, -margin, -margin), splashClient)
+        << "the splash is in a frame of " << Describe(splashOuter);
     if (splashExtents) {
         EXPECT_EQ(*splashExtents, std::vector<unsigned long>(4, 0)) << "the splash has a frame";
     }
     EXPECT_EQ(splashClass, std::make_pair(std::string("trocelo"), std::string("trocelo")));
 
-    std::optional<Window> story;
-    std::optional<QPoint> storyAsked;
-    const bool up = WaitUntil([&] {
-        story = FindNamed(x, DefaultRootWindow(x), "FormTrocelo");
-        if (story)
-            storyAsked = AskedPosition(x, *story);
-        return story && storyAsked && Managed(x, *story);
-    }, 20s);
-    ASSERT_TRUE(up) << "no story window on XWayland's display";
+        const auto story = StoryWindow(x);
+    ASSERT_TRUE(story) << "no story window on XWayland's display";
+    const auto [window, asked] = *story;
     // The compositor tells no frame before the map: the outer bounds' corner is asked for, or,
     // where it has drawn its frame in X and put the window in it before the program asked, the
     // client area's place inside those bounds.
     const QPoint corner(-1, 207);
-    if (*storyAsked != corner) {
+    if (asked != corner) {
         Window root = 0;
         int inFrameX = 0, inFrameY = 0;
         unsigned w = 0, h = 0, border = 0, depth = 0;
-        ASSERT_TRUE(XGetGeometry(x, *story, &root, &inFrameX, &inFrameY, &w, &h, &border, &depth));
-        EXPECT_EQ(*storyAsked - QPoint(inFrameX, inFrameY), corner)
-            << "asked " << storyAsked->x() << "," << storyAsked->y() << " with the client at " << inFrameX << ","
-            << inFrameY << " in its frame";
+        ASSERT_TRUE(XGetGeometry(x, window, &root, &inFrameX, &inFrameY, &w, &h, &border, &depth));
+        EXPECT_EQ(asked - QPoint(inFrameX, inFrameY), corner)
+            << "asked " << asked.x() << "," << asked.y() << " with the client at " << inFrameX << "," << inFrameY
+            << " in its frame";
     }
-    EXPECT_EQ(ClassOf(x, *story), std::make_pair(std::string("trocelo"), std::string("trocelo")));
+    EXPECT_EQ(ClassOf(x, window), std::make_pair(std::string("trocelo"), std::string("trocelo")));
+    ExpectMaximized(x, window);
 
-    // Maximized: the state says so, and the window with its frame fills the screen (no panels).
-    auto filled = [&] {
-        const auto extents = FrameExtents(x, *story);
-        if (!Maximized(x, *story) || !extents)
-            return false;
-        const QRect client = ClientRect(x, *story);
-        return client.adjusted(-int((*extents)[0]), -int((*extents)[2]), int((*extents)[1]), int((*extents)[3]))
-               == QRect(0, 0, screenWidth, screenHeight);
-    };
-    EXPECT_TRUE(WaitUntil(filled, 20s)) << "the story window is not maximized: " << Describe(ClientRect(x, *story))
-                                        << (Maximized(x, *story) ? ", maximized" : ", not maximized");
+    // What it shows, kept for a look once two grabs in a row agree.
+    QImage shown, before;
+    WaitUntil([&] {
+        before = shown;
+        shown = GrabWindow(x, window);
+        return !shown.isNull() && shown == before;
+    }, 10s);
+    shown.save(QString::fromStdString(Compositor::OutputDir() + "/story.png"), "PNG");
+    program->Stop();
+}
 
-    // What shows of it, kept for a look.
-    ASSERT_TRUE(WaitUntil([&] { return HasKeyboardFocus(x, *story); }, 20s)) << "the story window has no focus";
-    GrabWindow(x, *story).save(QString::fromStdString(Compositor::OutputDir() + "/story.png"), "PNG");
+// F, typed on the keyboard, ends the program from the story window on XWayland, with exit code 0.
+TEST_P(WaylandDesktop, WithBothDisplaysFEndsTheProgram)
+{
+    if (GetParam()->noKeyboard)
+        GTEST_SKIP() << GetParam()->noKeyboard;
+    const XErrorGuard errors;
+    const XConnection connection(compositor->XDisplay());
+    Display* x = connection;
+    auto program = compositor->Launch(true);
+    const auto story = StoryWindow(x);
+    ASSERT_TRUE(story) << "no story window on XWayland's display";
+    const Window window = story->first;
+    ASSERT_NO_FATAL_FAILURE(ExpectMaximized(x, window));
+    ASSERT_TRUE(WaitUntil([&] { return HasKeyboardFocus(x, window); }, 20s)) << "the story window has no focus";
 
-    // F, typed as a keyboard types it, ends the program.
     const KeyCode f = XKeysymToKeycode(x, XK_f);
     ASSERT_NE(f, 0);
     XTestFakeKeyEvent(x, f, True, CurrentTime);
