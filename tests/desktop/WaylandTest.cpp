@@ -98,8 +98,12 @@ struct CompositorRow {
     // (CAP_SYS_NICE, CAP_SYS_RESOURCE) that a container may refuse to execute, and runs as well
     // without them.
     bool runsACopy;
-    // The margin its X frames keep all round for the shadow it draws outside a window (weston's
-    // frames are that much larger than what shows, decorated or not); 0 where it keeps none.
+    // Where it draws a window's frame: in an X window it puts the window in, with a margin kept
+    // all round for the shadow it draws outside the frame (weston: what it tells as the frame's
+    // extents is no measure, since weston 14 tells a decorated window's for a borderless one); or
+    // in its own drawing, of which it tells the extents (kwin; mutter, whose frames are X windows
+    // with no margin, tells them too).
+    enum class Frames { InX, Told } frames;
     int shadowMargin;
     // The strip its shell keeps at the top of the screen for a panel, which a maximized window
     // leaves free; 0 for none.
@@ -107,6 +111,9 @@ struct CompositorRow {
     // Why no key typed reaches a window on it, where none can; nullptr where keys reach the
     // window it activates.
     const char* noKeyboard;
+    // Why the story window's maximizing cannot be checked on it, where it cannot; nullptr where
+    // it can.
+    const char* noMaximizing;
 };
 
 // Its desktop shell with no animations. Its panel stays: with none (panel-position=none) weston
@@ -176,13 +183,17 @@ std::vector<std::string> KwinCommand(const Place& place, const std::string& prog
 }
 
 const CompositorRow Compositors[] = {
-    {"weston", WESTON_PATH, "weston", Announces::InItsLog, WestonCommand, {}, false, false, 32, 32,
+    {"weston", WESTON_PATH, "weston", Announces::InItsLog, WestonCommand, {}, false, false, CompositorRow::Frames::InX,
+     32, 32,
      // Its X window manager also puts back any focus an X client sets.
-     "weston's headless backend has no seat: it activates no window, and no key reaches one"},
+     "weston's headless backend has no seat: it activates no window, and no key reaches one",
+     "weston's X window manager writes the mapped window's _NET_WM_STATE without the maximized state the program set, "
+     "and maximizes it only later; a window told it is normal in between places itself at its normal bounds, which "
+     "weston takes as the end of the maximizing (now and then, as the two race)"},
     {"mutter", MUTTER_PATH, "mutter", Announces::ThroughItsCommand, MutterCommand, {"GSETTINGS_BACKEND=keyfile"}, true,
-     false, 0, 0, nullptr},
-    {"kwin", KWIN_WAYLAND_PATH, "kwin-wayland", Announces::ThroughItsCommand, KwinCommand, {}, false, true, 0, 0,
-     nullptr},
+     false, CompositorRow::Frames::Told, 0, 0, nullptr, nullptr},
+    {"kwin", KWIN_WAYLAND_PATH, "kwin-wayland", Announces::ThroughItsCommand, KwinCommand, {}, false, true,
+     CompositorRow::Frames::Told, 0, 0, nullptr, nullptr},
 };
 
 // A compositor of the table on a folder and socket of its own, 1280x1024, with XWayland. It goes,
@@ -231,6 +242,10 @@ public:
         for (std::string e : {"HOME=" + folder, "XDG_RUNTIME_DIR=" + folder, "XDG_CONFIG_HOME=" + folder + "/.config",
                               "XDG_CACHE_HOME=" + folder + "/.cache", "XDG_DATA_HOME=" + folder + "/.local/share"})
             o.env.push_back(e);
+        // No accessibility bridge: mutter's frames (a GTK client of its own) would start an
+        // accessibility bus for the desktop.
+        o.env.push_back("NO_AT_BRIDGE=1");
+        o.env.push_back("GTK_A11Y=none");
         o.env.insert(o.env.end(), row.environment.begin(), row.environment.end());
         o.stdoutPath = o.stderrPath = LogPath();
         compositor_ = std::make_unique<Process>(o);
@@ -268,11 +283,40 @@ public:
         const XConnection connection(xDisplay_);
         Display* x = connection;
         const Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
-        while (!XProperty::Single(x, DefaultRootWindow(x), check, XA_WINDOW)) {
+        auto checkAlive = [&](const char* what) {
             if (!compositor_->Running() || std::chrono::steady_clock::now() > deadline)
-                throw std::runtime_error(std::string(row.name) + " does not manage XWayland's windows (see "
-                                         + LogPath() + ")");
+                throw std::runtime_error(std::string(row.name) + " " + what + " (see " + LogPath() + ")");
+        };
+        while (!XProperty::Single(x, DefaultRootWindow(x), check, XA_WINDOW)) {
+            checkAlive("does not manage XWayland's windows");
             std::this_thread::sleep_for(20ms);
+        }
+        // And, where it says it answers what frame a window will have, it answers now: a
+        // program asks before it maps a window, and waits a short while only (mutter 48 answers
+        // once its frames' own client is up, which may be after it manages the screen).
+        const Atom request = XInternAtom(x, "_NET_REQUEST_FRAME_EXTENTS", False);
+        const auto supported = XProperty::Items(x, DefaultRootWindow(x), XInternAtom(x, "_NET_SUPPORTED", False), XA_ATOM);
+        if (supported && std::find(supported->begin(), supported->end(), request) != supported->end()) {
+            const Atom extents = XInternAtom(x, "_NET_FRAME_EXTENTS", False);
+            const Window probe = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 100, 100, 0, 0, 0);
+            for (bool answered = false; !answered;) {
+                XEvent e{};
+                e.xclient.type = ClientMessage;
+                e.xclient.window = probe;
+                e.xclient.message_type = request;
+                e.xclient.format = 32;
+                XSendEvent(x, DefaultRootWindow(x), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+                XSync(x, False);
+                for (int i = 0; i < 10 && !answered; ++i) {
+                    answered = XProperty::Items(x, probe, extents, XA_CARDINAL).has_value();
+                    if (!answered)
+                        std::this_thread::sleep_for(20ms);
+                }
+                if (!answered)
+                    checkAlive("does not answer what frame a window will have");
+            }
+            XDestroyWindow(x, probe);
+            XSync(x, False);
         }
     }
 
@@ -511,8 +555,12 @@ protected:
                 asked = AskedPosition(x, *story);
             return story && asked && Managed(x, *story);
         }, 20s);
-        if (!up)
+        if (!up) {
+            ADD_FAILURE() << (!story ? "no story window on XWayland's display"
+                              : !asked ? "the program asked no place for the story window"
+                                       : "the compositor did not take the story window");
             return std::nullopt;
+        }
         return std::make_pair(*story, *asked);
     }
 
@@ -520,7 +568,7 @@ protected:
     // the window in, less the shadow's margin.
     QRect Frame(Display* x, Window w) const
     {
-        if (const auto extents = FrameExtents(x, w))
+        if (const auto extents = GetParam()->frames == CompositorRow::Frames::Told ? FrameExtents(x, w) : std::nullopt)
             return ClientRect(x, w).adjusted(-int((*extents)[0]), -int((*extents)[2]), int((*extents)[1]),
                                              int((*extents)[3]));
         const int margin = GetParam()->shadowMargin;
@@ -567,6 +615,7 @@ TEST_P(WaylandDesktop, WithBothDisplaysTheWindowsAreX11Windows)
     std::optional<std::vector<unsigned long>> splashExtents;
     std::pair<std::string, std::string> splashClass;
     QRect splashClient, splashOuter;
+    QImage splashShown;
     const auto deadline = std::chrono::steady_clock::now() + 20s;
     while (!splashSeen && std::chrono::steady_clock::now() < deadline && program->Running()) {
         if (const auto splash = FindNamed(x, DefaultRootWindow(x), "SplashForm")) {
@@ -578,6 +627,7 @@ TEST_P(WaylandDesktop, WithBothDisplaysTheWindowsAreX11Windows)
                 splashClass = ClassOf(x, *splash);
                 splashClient = ClientRect(x, *splash);
                 splashOuter = OuterRect(x, *splash);
+                splashShown = GrabWindow(x, *splash);
             }
             program->Signal(SIGCONT);
         }
@@ -585,6 +635,7 @@ TEST_P(WaylandDesktop, WithBothDisplaysTheWindowsAreX11Windows)
             std::this_thread::sleep_for(1ms);
     }
     ASSERT_TRUE(splashSeen) << "no splash window was shown on XWayland's display";
+    splashShown.save(QString::fromStdString(Compositor::OutputDir() + "/splash.png"), "PNG");
     ASSERT_TRUE(splashAsked) << "the program asked no place for the splash";
     EXPECT_EQ(*splashAsked, centred.topLeft()) << "centred on the whole screen";
     EXPECT_EQ(splashClient.size(), centred.size());
@@ -593,13 +644,13 @@ TEST_P(WaylandDesktop, WithBothDisplaysTheWindowsAreX11Windows)
     const int margin = GetParam()->shadowMargin;
     EXPECT_EQ(splashOuter.adjusted(margin, margin, -margin, -margin), splashClient)
         << "the splash is in a frame of " << Describe(splashOuter);
-    if (splashExtents) {
+    if (splashExtents && GetParam()->frames == CompositorRow::Frames::Told) {
         EXPECT_EQ(*splashExtents, std::vector<unsigned long>(4, 0)) << "the splash has a frame";
     }
     EXPECT_EQ(splashClass, std::make_pair(std::string("trocelo"), std::string("trocelo")));
 
         const auto story = StoryWindow(x);
-    ASSERT_TRUE(story) << "no story window on XWayland's display";
+    ASSERT_TRUE(story);
     const auto [window, asked] = *story;
     // The compositor tells no frame before the map: the outer bounds' corner is asked for, or,
     // where it has drawn its frame in X and put the window in it before the program asked, the
@@ -615,8 +666,10 @@ TEST_P(WaylandDesktop, WithBothDisplaysTheWindowsAreX11Windows)
             << " in its frame";
     }
     EXPECT_EQ(ClassOf(x, window), std::make_pair(std::string("trocelo"), std::string("trocelo")));
-    ExpectMaximized(x, window);
 
+    if (GetParam()->noMaximizing)
+        GTEST_SKIP() << GetParam()->noMaximizing;
+    ExpectMaximized(x, window);
     // What it shows, kept for a look once two grabs in a row agree.
     QImage shown, before;
     WaitUntil([&] {
@@ -625,7 +678,6 @@ TEST_P(WaylandDesktop, WithBothDisplaysTheWindowsAreX11Windows)
         return !shown.isNull() && shown == before;
     }, 10s);
     shown.save(QString::fromStdString(Compositor::OutputDir() + "/story.png"), "PNG");
-    program->Stop();
 }
 
 // F, typed on the keyboard, ends the program from the story window on XWayland, with exit code 0.
@@ -638,7 +690,7 @@ TEST_P(WaylandDesktop, WithBothDisplaysFEndsTheProgram)
     Display* x = connection;
     auto program = compositor->Launch(true);
     const auto story = StoryWindow(x);
-    ASSERT_TRUE(story) << "no story window on XWayland's display";
+    ASSERT_TRUE(story);
     const Window window = story->first;
     ASSERT_NO_FATAL_FAILURE(ExpectMaximized(x, window));
     ASSERT_TRUE(WaitUntil([&] { return HasKeyboardFocus(x, window); }, 20s)) << "the story window has no focus";
@@ -687,8 +739,9 @@ TEST_P(WaylandDesktop, WaylandAloneShowsBothWindowsAndEndsOnSigterm)
     EXPECT_LT(errors.indexOf(QStringLiteral("set_title(\"SplashForm\")")),
               errors.indexOf(QStringLiteral("set_title(\"FormTrocelo\")")));
     // Both windows belong to the installed desktop entry: each top-level's app id is its name, and
-    // no other app id is ever set.
-    static const QRegularExpression appIdLine(QStringLiteral("xdg_toplevel@\\d+\\.set_app_id\\(\"([^\"]*)\"\\)"));
+    // no other app id is ever set. (libwayland names an object interface@id, from 1.23 on
+    // interface#id.)
+    static const QRegularExpression appIdLine(QStringLiteral("xdg_toplevel[@#]\\d+\\.set_app_id\\(\"([^\"]*)\"\\)"));
     QStringList appIds;
     for (auto it = appIdLine.globalMatch(errors); it.hasNext();)
         appIds << it.next().captured(1);
