@@ -395,15 +395,18 @@ private:
     std::unique_ptr<Process> compositor_;
 };
 
-// A top-level X window of this name anywhere under the root (some compositors frame them).
-std::optional<Window> FindNamed(Display* x, Window under, const char* name)
+// A top-level X window of the program's (its _NET_WM_PID) of this name anywhere under the root.
+// Some compositors frame them, and mutter 48's frames (windows of a client of its own) carry the
+// title of the window they frame.
+std::optional<Window> FindNamed(Display* x, const char* name, pid_t program)
 {
-    for (const Window w : XTree::Descendants(x, under, 3)) {
+    const Atom pidAtom = XInternAtom(x, "_NET_WM_PID", False);
+    for (const Window w : XTree::Descendants(x, DefaultRootWindow(x), 3)) {
         char* n = nullptr;
         if (XFetchName(x, w, &n) && n) {
             const bool named = std::string(n) == name;
             XFree(n);
-            if (named)
+            if (named && XProperty::Single(x, w, pidAtom, XA_CARDINAL) == static_cast<unsigned long>(program))
                 return w;
         }
     }
@@ -544,14 +547,15 @@ protected:
         compositor = std::make_unique<Compositor>(*GetParam());
     }
 
-    // The story window once the compositor has taken it, with where the program asked for it.
-    static std::optional<std::pair<Window, QPoint>> StoryWindow(Display* x)
+    // The story window once the compositor has taken it, with where the program asked for it as
+    // it mapped it (Qt asks no place any more once the window is maximized, on mutter 48).
+    static std::optional<std::pair<Window, QPoint>> StoryWindow(Display* x, pid_t program)
     {
         std::optional<Window> story;
         std::optional<QPoint> asked;
         const bool up = WaitUntil([&] {
-            story = FindNamed(x, DefaultRootWindow(x), "FormTrocelo");
-            if (story)
+            story = FindNamed(x, "FormTrocelo", program);
+            if (story && !asked)
                 asked = AskedPosition(x, *story);
             return story && asked && Managed(x, *story);
         }, 20s);
@@ -618,7 +622,7 @@ TEST_P(WaylandDesktop, WithBothDisplaysTheWindowsAreX11Windows)
     QImage splashShown;
     const auto deadline = std::chrono::steady_clock::now() + 20s;
     while (!splashSeen && std::chrono::steady_clock::now() < deadline && program->Running()) {
-        if (const auto splash = FindNamed(x, DefaultRootWindow(x), "SplashForm")) {
+        if (const auto splash = FindNamed(x, "SplashForm", program->Pid())) {
             program->Signal(SIGSTOP);
             if (Managed(x, *splash)) {
                 splashSeen = true;
@@ -649,7 +653,7 @@ TEST_P(WaylandDesktop, WithBothDisplaysTheWindowsAreX11Windows)
     }
     EXPECT_EQ(splashClass, std::make_pair(std::string("trocelo"), std::string("trocelo")));
 
-        const auto story = StoryWindow(x);
+        const auto story = StoryWindow(x, program->Pid());
     ASSERT_TRUE(story);
     const auto [window, asked] = *story;
     // The compositor tells no frame before the map: the outer bounds' corner is asked for, or,
@@ -689,7 +693,7 @@ TEST_P(WaylandDesktop, WithBothDisplaysFEndsTheProgram)
     const XConnection connection(compositor->XDisplay());
     Display* x = connection;
     auto program = compositor->Launch(true);
-    const auto story = StoryWindow(x);
+    const auto story = StoryWindow(x, program->Pid());
     ASSERT_TRUE(story);
     const Window window = story->first;
     ASSERT_NO_FATAL_FAILURE(ExpectMaximized(x, window));
