@@ -671,17 +671,22 @@ TEST_P(WaylandDesktop, WithBothDisplaysTheWindowsAreX11Windows)
     }
     EXPECT_EQ(ClassOf(x, window), std::make_pair(std::string("trocelo"), std::string("trocelo")));
 
-    if (GetParam()->noMaximizing)
-        GTEST_SKIP() << GetParam()->noMaximizing;
-    ExpectMaximized(x, window);
     // What it shows, kept for a look once two grabs in a row agree.
-    QImage shown, before;
-    WaitUntil([&] {
-        before = shown;
-        shown = GrabWindow(x, window);
-        return !shown.isNull() && shown == before;
-    }, 10s);
-    shown.save(QString::fromStdString(Compositor::OutputDir() + "/story.png"), "PNG");
+    auto keepWhatShows = [&] {
+        QImage shown, before;
+        WaitUntil([&] {
+            before = shown;
+            shown = GrabWindow(x, window);
+            return !shown.isNull() && shown == before;
+        }, 10s);
+        shown.save(QString::fromStdString(Compositor::OutputDir() + "/story.png"), "PNG");
+    };
+    if (GetParam()->noMaximizing) {
+        keepWhatShows();
+        GTEST_SKIP() << GetParam()->noMaximizing;
+    }
+    ExpectMaximized(x, window);
+    keepWhatShows();
 }
 
 // F, typed on the keyboard, ends the program from the story window on XWayland, with exit code 0.
