@@ -751,10 +751,10 @@ TEST_P(WaylandDesktop, WaylandAloneShowsBothWindowsAndEndsOnSigterm)
     // no other app id is ever set. (libwayland names an object interface@id, from 1.23 on
     // interface#id.)
     static const QRegularExpression appIdLine(QStringLiteral("xdg_toplevel[@#]\\d+\\.set_app_id\\(\"([^\"]*)\"\\)"));
-    QStringList appIds;
+    std::vector<std::string> appIds;
     for (auto it = appIdLine.globalMatch(errors); it.hasNext();)
-        appIds << it.next().captured(1);
-    EXPECT_EQ(appIds, QStringList({QStringLiteral(TROCELO_APP_ID), QStringLiteral(TROCELO_APP_ID)}))
+        appIds.push_back(it.next().captured(1).toStdString());
+    EXPECT_EQ(appIds, std::vector<std::string>(2, TROCELO_APP_ID))
         << "the windows' app ids are not " << TROCELO_APP_ID << ":\n"
         << errors.toStdString();
     // The protocol's own lines start with a time stamp; all else must be Qt's.
