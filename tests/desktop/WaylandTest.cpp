@@ -627,10 +627,21 @@ TEST_P(WaylandDesktop, WithBothDisplaysTheWindowsAreX11Windows)
             if (Managed(x, *splash)) {
                 splashSeen = true;
                 splashAsked = AskedPosition(x, *splash);
-                splashExtents = FrameExtents(x, *splash);
                 splashClass = ClassOf(x, *splash);
-                splashClient = ClientRect(x, *splash);
-                splashOuter = OuterRect(x, *splash);
+                // The compositor may still be putting it in place (kwin 6 moves its frame there
+                // after it has mapped it): read until two readings 50 ms apart agree.
+                for (int reading = 0; reading < 40; ++reading) {
+                    const auto extents = FrameExtents(x, *splash);
+                    const QRect client = ClientRect(x, *splash), outer = OuterRect(x, *splash);
+                    const bool same = reading > 0 && extents == splashExtents && client == splashClient
+                                      && outer == splashOuter;
+                    splashExtents = extents;
+                    splashClient = client;
+                    splashOuter = outer;
+                    if (same)
+                        break;
+                    std::this_thread::sleep_for(50ms);
+                }
                 splashShown = GrabWindow(x, *splash);
             }
             program->Signal(SIGCONT);
