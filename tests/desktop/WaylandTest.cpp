@@ -619,7 +619,7 @@ TEST_P(WaylandDesktop, WithBothDisplaysTheWindowsAreX11Windows)
     std::optional<std::vector<unsigned long>> splashExtents;
     std::pair<std::string, std::string> splashClass;
     QRect splashClient, splashOuter;
-    QImage splashShown;
+    Window splashWindow = 0;
     const auto deadline = std::chrono::steady_clock::now() + 20s;
     while (!splashSeen && std::chrono::steady_clock::now() < deadline && program->Running()) {
         if (const auto splash = FindNamed(x, "SplashForm", program->Pid())) {
@@ -642,7 +642,7 @@ TEST_P(WaylandDesktop, WithBothDisplaysTheWindowsAreX11Windows)
                         break;
                     std::this_thread::sleep_for(50ms);
                 }
-                splashShown = GrabWindow(x, *splash);
+                splashWindow = *splash;
             }
             program->Signal(SIGCONT);
         }
@@ -650,6 +650,12 @@ TEST_P(WaylandDesktop, WithBothDisplaysTheWindowsAreX11Windows)
             std::this_thread::sleep_for(1ms);
     }
     ASSERT_TRUE(splashSeen) << "no splash window was shown on XWayland's display";
+    // What it shows, kept for a look: painted as it is mapped, and held through the wait.
+    QImage splashShown;
+    WaitUntil([&] {
+        splashShown = GrabWindow(x, splashWindow);
+        return splashShown.isNull() || splashShown.pixel(0, 0) != splashShown.pixel(splashShown.width() / 2, 40);
+    }, 2s);
     splashShown.save(QString::fromStdString(Compositor::OutputDir() + "/splash.png"), "PNG");
     ASSERT_TRUE(splashAsked) << "the program asked no place for the splash";
     EXPECT_EQ(*splashAsked, centred.topLeft()) << "centred on the whole screen";
