@@ -111,9 +111,10 @@ struct CompositorRow {
     // Why no key typed reaches a window on it, where none can; nullptr where keys reach the
     // window it activates.
     const char* noKeyboard;
-    // Why the story window's maximizing cannot be checked on it, where it cannot; nullptr where
-    // it can.
+    // Why the story window's maximizing cannot be checked on it before its version
+    // `maximizingFrom`, where it cannot; nullptr where it can.
     const char* noMaximizing;
+    int maximizingFrom;
 };
 
 // Its desktop shell with no animations. Its panel stays: with none (panel-position=none) weston
@@ -189,11 +190,12 @@ const CompositorRow Compositors[] = {
      "weston's headless backend has no seat: it activates no window, and no key reaches one",
      "weston's X window manager writes the mapped window's _NET_WM_STATE without the maximized state the program set, "
      "and maximizes it only later; a window told it is normal in between places itself at its normal bounds, which "
-     "weston takes as the end of the maximizing (now and then, as the two race)"},
+     "weston takes as the end of the maximizing (now and then, as the two race; weston 10 does, 14 does not)",
+     14},
     {"mutter", MUTTER_PATH, "mutter", Announces::ThroughItsCommand, MutterCommand, {"GSETTINGS_BACKEND=keyfile"}, true,
-     false, CompositorRow::Frames::Told, 0, 0, nullptr, nullptr},
+     false, CompositorRow::Frames::Told, 0, 0, nullptr, nullptr, 0},
     {"kwin", KWIN_WAYLAND_PATH, "kwin-wayland", Announces::ThroughItsCommand, KwinCommand, {}, false, true,
-     CompositorRow::Frames::Told, 0, 0, nullptr, nullptr},
+     CompositorRow::Frames::Told, 0, 0, nullptr, nullptr, 0},
 };
 
 // A compositor of the table on a folder and socket of its own, 1280x1024, with XWayland. It goes,
@@ -256,9 +258,13 @@ public:
             if (!std::filesystem::exists(folder + "/" + place_.socket))
                 return false;
             if (row.announces == Announces::InItsLog) {
-                const auto m = listening.match(QString::fromStdString(ReadFile(folder + "/weston.log")));
+                const QString log = QString::fromStdString(ReadFile(folder + "/weston.log"));
+                const auto m = listening.match(log);
                 if (m.hasMatch())
                     xDisplay_ = m.captured(1).toStdString();
+                static const QRegularExpression version(QStringLiteral("\\] weston (\\d+)\\."));
+                if (const auto v = version.match(log); v.hasMatch())
+                    majorVersion_ = v.captured(1).toInt();
                 return m.hasMatch();
             }
             const QStringList lines = QString::fromStdString(ReadFile(readyFile)).split(u'\n');
@@ -343,6 +349,8 @@ public:
     Compositor& operator=(const Compositor&) = delete;
 
     const std::string& XDisplay() const { return xDisplay_; }
+    // Its major version, where its log tells it (weston); 0 where not.
+    int MajorVersion() const { return majorVersion_; }
 
     // Starts the program as a session on this desktop starts it: with WAYLAND_DISPLAY, and with
     // DISPLAY naming XWayland if `withX11`; no platform named to Qt.
@@ -391,6 +399,7 @@ private:
     Place place_;
     std::string xDisplay_;
     std::string xAuthority_;
+    int majorVersion_ = 0;
     std::optional<std::string> authorityBefore_;
     std::unique_ptr<Process> compositor_;
 };
@@ -585,7 +594,12 @@ protected:
     {
         const QRect workArea(0, GetParam()->panelHeight, DisplayWidth(x, DefaultScreen(x)),
                              DisplayHeight(x, DefaultScreen(x)) - GetParam()->panelHeight);
-        EXPECT_TRUE(WaitUntil([&] { return Maximized(x, w) && Frame(x, w) == workArea; }, 20s))
+        // weston 10 keeps its shadow's margin round a maximized window's X frame, weston 14 not.
+        auto fills = [&] {
+            return Frame(x, w) == workArea
+                   || (GetParam()->frames == CompositorRow::Frames::InX && OuterRect(x, w) == workArea);
+        };
+        EXPECT_TRUE(WaitUntil([&] { return Maximized(x, w) && fills(); }, 20s))
             << "the story window is not maximized: its frame is at " << Describe(Frame(x, w)) << ", the window at "
             << Describe(ClientRect(x, w)) << (Maximized(x, w) ? ", maximized" : ", not maximized");
     }
@@ -698,7 +712,7 @@ TEST_P(WaylandDesktop, WithBothDisplaysTheWindowsAreX11Windows)
         }, 10s);
         shown.save(QString::fromStdString(Compositor::OutputDir() + "/story.png"), "PNG");
     };
-    if (GetParam()->noMaximizing) {
+    if (GetParam()->noMaximizing && compositor->MajorVersion() < GetParam()->maximizingFrom) {
         keepWhatShows();
         GTEST_SKIP() << GetParam()->noMaximizing;
     }
