@@ -53,6 +53,14 @@ void AskFrame(const QWidget& window);
 // native window is not made yet.
 std::optional<QMargins> Frame(const QWidget& window);
 
+// Asks the window manager for the frame it would put around a framed top-level window of the
+// program's own that is never mapped (made the first time, one for the connection), so that the
+// program learns whether the manager answers the question before a framed window of its own is
+// even made. Its answer, the stand-in's frame property, is cleared first.
+void AskFrameForStandIn();
+// Whether the window manager has told a frame for the stand-in since it was last asked.
+bool StandInFrameTold();
+
 // Whether the whole of the mapped `window` is inside each of the windows that hold it (the window
 // manager's frame): a window manager may map its frame small and grow it only afterwards (kwin
 // maps it 1x1), and what is drawn into the part of the window outside it is lost. True off X11,
