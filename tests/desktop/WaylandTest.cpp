@@ -556,8 +556,8 @@ protected:
         compositor = std::make_unique<Compositor>(*GetParam());
     }
 
-    // The story window once the compositor has taken it, with where the program asked for it as
-    // it mapped it (Qt asks no place any more once the window is maximized, on mutter 48).
+    // The story window once the compositor has taken it, with where the program asked for it,
+    // read as soon as it asked.
     static std::optional<std::pair<Window, QPoint>> StoryWindow(Display* x, pid_t program)
     {
         std::optional<Window> story;
