@@ -2,18 +2,22 @@
 //
 // SPDX-License-Identifier: MIT
 
-// The program on a Wayland desktop: weston on its headless backend, with XWayland. Where an X
-// display is reachable the program runs on it, so that it can place its windows; where Wayland is
-// the only display it runs there and places nothing.
+// The program on Wayland desktops, each compositor a row of a table: weston on its headless
+// backend, GNOME's mutter and KDE Plasma's kwin_wayland on virtual outputs, each with XWayland.
+// Where an X display is reachable the program runs on it, so that it can place its windows; where
+// Wayland is the only display it runs there and places nothing.
 #include "Process.h"
 #include "XConnection.h"
 #include "XErrorGuard.h"
+#include "XProperty.h"
 #include "XTree.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QImage>
 #include <QPoint>
+#include <QRect>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
@@ -21,63 +25,332 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <optional>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 
 namespace {
 
-// weston on a runtime folder and socket of its own, 1280x1024, with XWayland listening on a
-// display number it picks. It goes, with its XWayland, when the object goes.
-class Weston {
+constexpr int ScreenWidth = 1280;
+constexpr int ScreenHeight = 1024;
+// The splash window's size, as laid out.
+constexpr int SplashWidth = 484;
+constexpr int SplashHeight = 188;
+
+void WriteFile(const std::filesystem::path& path, const std::string& text)
+{
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path);
+    out << text;
+    if (!out.flush())
+        throw std::runtime_error("cannot write " + path.string());
+}
+
+std::string ReadFile(const std::string& path)
+{
+    QFile f(QString::fromStdString(path));
+    return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
+}
+
+// Where a compositor runs: a folder that is its runtime folder and its home (its settings are
+// written there, none of the user's reach it), and the name of its Wayland socket in it.
+struct Place {
+    std::string folder;
+    std::string socket;
+};
+
+// weston tells XWayland's display in its log; mutter and kwin start a command once Wayland and
+// XWayland are up, with DISPLAY (and XAUTHORITY, where XWayland wants a cookie) set for it: that
+// command writes both into a file in the folder, and the compositor is ready once it is there.
+enum class Announces { InItsLog, ThroughItsCommand };
+
+struct CompositorRow {
+    const char* name;
+    // The program, as CMake found it (or its name, looked up on the PATH), and the package that
+    // holds it.
+    const char* program;
+    const char* package;
+    Announces announces;
+    // Writes its settings into the folder and returns its command line; `ready` is the command it
+    // is to start once it is up (ThroughItsCommand).
+    std::vector<std::string> (*command)(const Place& place, const std::string& program, const std::string& ready);
+    // More of its environment ("NAME=value").
+    std::vector<std::string> environment;
+    // It ends when the command it started ends (mutter): the command stays, and goes with the
+    // compositor's process group. kwin starts its command in a session of its own, which would
+    // outlive it: there the command ends at once.
+    bool endsWithItsCommand;
+    // It runs a copy of its program from the folder: kwin_wayland carries file capabilities
+    // (CAP_SYS_NICE, CAP_SYS_RESOURCE) that a container may refuse to execute, and runs as well
+    // without them.
+    bool runsACopy;
+    // Where it draws a window's frame: in an X window it puts the window in, with a margin kept
+    // all round for the shadow it draws outside the frame (weston: what it tells as the frame's
+    // extents is no measure, since weston 14 tells a decorated window's for a borderless one); or
+    // in its own drawing, of which it tells the extents (kwin; mutter, whose frames are X windows
+    // with no margin, tells them too).
+    enum class Frames { InX, Told } frames;
+    int shadowMargin;
+    // The strip its shell keeps at the top of the screen for a panel, which a maximized window
+    // leaves free; 0 for none.
+    int panelHeight;
+    // Why no key typed reaches a window on it, where none can; nullptr where keys reach the
+    // window it activates.
+    const char* noKeyboard;
+    // Why the story window's maximizing cannot be checked on it before its version
+    // `maximizingFrom`, where it cannot; nullptr where it can.
+    const char* noMaximizing;
+    int maximizingFrom;
+};
+
+// Its desktop shell with no animations. Its panel stays: with none (panel-position=none) weston
+// 10 maximizes no XWayland window.
+std::vector<std::string> WestonCommand(const Place& place, const std::string& program, const std::string&)
+{
+    WriteFile(place.folder + "/weston.ini", "[shell]\n"
+                                            "animation=none\n"
+                                            "close-animation=none\n"
+                                            "startup-animation=none\n");
+    return {program,
+            "--backend=headless-backend.so",
+            "--xwayland",
+            "--config=" + place.folder + "/weston.ini",
+            "--socket=" + place.socket,
+            "--width=" + std::to_string(ScreenWidth),
+            "--height=" + std::to_string(ScreenHeight),
+            "--idle-time=0",
+            "--log=" + place.folder + "/weston.log"};
+}
+
+// As GNOME runs it, without the shell: its settings from a key file in its home (GSettings'
+// keyfile backend; no dconf to start), on a session bus of its own.
+std::vector<std::string> MutterCommand(const Place& place, const std::string& program, const std::string& ready)
+{
+    WriteFile(place.folder + "/.config/glib-2.0/settings/keyfile", "[org/gnome/desktop/wm/preferences]\n"
+                                                                   "titlebar-uses-system-font=false\n"
+                                                                   "titlebar-font='DejaVu Sans Bold 9'\n");
+    return {DBUS_RUN_SESSION_PATH,
+            "--",
+            program,
+            "--wayland",
+            "--headless",
+            "--virtual-monitor",
+            std::to_string(ScreenWidth) + "x" + std::to_string(ScreenHeight),
+            "--wayland-display=" + place.socket,
+            "--",
+            "/bin/sh",
+            "-c",
+            ready};
+}
+
+// As Plasma runs it, on a virtual output, with XWayland, its Breeze decoration, on a session bus of
+// its own; nothing of a Plasma session it would look for (screen locker, global shortcuts,
+// activities). Its one command is one string, which it splits itself.
+std::vector<std::string> KwinCommand(const Place& place, const std::string& program, const std::string& ready)
+{
+    WriteFile(place.folder + "/.config/kwinrc", "[org.kde.kdecoration2]\n"
+                                                "library=org.kde.breeze\n"
+                                                "theme=Breeze\n");
+    WriteFile(place.folder + "/.config/kdeglobals", "[WM]\nactiveFont=DejaVu Sans,9,-1,5,75,0,0,0,0,0\n");
+    return {DBUS_RUN_SESSION_PATH,
+            "--",
+            program,
+            "--virtual",
+            "--xwayland",
+            "--width",
+            std::to_string(ScreenWidth),
+            "--height",
+            std::to_string(ScreenHeight),
+            "--socket",
+            place.socket,
+            "--no-lockscreen",
+            "--no-global-shortcuts",
+            "--no-kactivities",
+            "/bin/sh -c '" + ready + "'"};
+}
+
+const CompositorRow Compositors[] = {
+    {"weston", WESTON_PATH, "weston", Announces::InItsLog, WestonCommand, {}, false, false, CompositorRow::Frames::InX,
+     32, 32,
+     // Its X window manager also puts back any focus an X client sets.
+     "weston's headless backend has no seat: it activates no window, and no key reaches one",
+     "weston's X window manager writes the mapped window's _NET_WM_STATE without the maximized state the program set, "
+     "and maximizes it only later; a window told it is normal in between places itself at its normal bounds, which "
+     "weston takes as the end of the maximizing (now and then, as the two race; weston 10 does, 14 does not)",
+     14},
+    {"mutter", MUTTER_PATH, "mutter", Announces::ThroughItsCommand, MutterCommand, {"GSETTINGS_BACKEND=keyfile"}, true,
+     false, CompositorRow::Frames::Told, 0, 0, nullptr, nullptr, 0},
+    {"kwin", KWIN_WAYLAND_PATH, "kwin-wayland", Announces::ThroughItsCommand, KwinCommand, {}, false, true,
+     CompositorRow::Frames::Told, 0, 0, nullptr, nullptr, 0},
+};
+
+// A compositor of the table on a folder and socket of its own, 1280x1024, with XWayland. It goes,
+// with its XWayland and all it started, when the object goes.
+class Compositor {
 public:
-    Weston()
+    // Why the row cannot run on this machine; empty when it can.
+    static std::string Unavailable(const CompositorRow& row)
     {
-        std::string folder = std::filesystem::temp_directory_path() / "trocelo-weston-XXXXXX";
+        const std::string path = FindProgram(row.program);
+        if (access(path.c_str(), X_OK) != 0)
+            return std::string(row.program) + " is not installed (Debian package " + row.package + ")";
+        return {};
+    }
+
+    explicit Compositor(const CompositorRow& row)
+        : row_(row)
+    {
+        std::string folder = std::filesystem::temp_directory_path() / ("trocelo-" + std::string(row.name) + "-XXXXXX");
         if (!mkdtemp(folder.data()))
             throw std::runtime_error("cannot make a runtime folder");
-        runtime_ = folder;
-        std::filesystem::permissions(runtime_, std::filesystem::perms::owner_all);
-        const std::string log = runtime_ + "/weston.log";
+        place_ = {folder, "wayland-trocelo"};
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+        // XWayland's sockets go where every X server's go, a folder a desktop's boot makes; a
+        // container's fresh /tmp may lack it, and mutter and kwin do not make it themselves.
+        if (mkdir("/tmp/.X11-unix", 01777) == 0)
+            chmod("/tmp/.X11-unix", 01777);
+
+        std::string program = FindProgram(row.program);
+        if (row.runsACopy) {
+            const std::string copy = folder + "/" + std::filesystem::path(program).filename().string();
+            std::filesystem::copy_file(program, copy);
+            program = copy;
+        }
+        const std::string readyFile = folder + "/xwayland";
+        // Written whole, then renamed: the file is there only once both lines are.
+        std::string ready = "printf \"%s\\n%s\\n\" \"$DISPLAY\" \"$XAUTHORITY\" > " + readyFile + ".part && mv "
+                            + readyFile + ".part " + readyFile;
+        if (row.endsWithItsCommand)
+            ready += " && exec sleep infinity";
+
         Process::Options o;
-        o.argv = {"weston", "--backend=headless-backend.so", "--xwayland", "--socket=" + Socket, "--width=1280",
-                  "--height=1024", "--idle-time=0", "--log=" + log};
-        o.env = EnvironmentWithout({"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "XDG_RUNTIME_DIR"});
-        o.env.push_back("XDG_RUNTIME_DIR=" + runtime_);
-        o.stderrPath = runtime_ + "/weston.err";
-        weston_ = std::make_unique<Process>(o);
-        // Ready once its socket is there and XWayland's display is announced.
+        o.argv = row.command(place_, program, ready);
+        o.env = EnvironmentWithout({"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "XAUTHORITY", "HOME", "XDG_*",
+                                    "DBUS_SESSION_BUS_ADDRESS", "SESSION_MANAGER", "QT_*"});
+        for (std::string e : {"HOME=" + folder, "XDG_RUNTIME_DIR=" + folder, "XDG_CONFIG_HOME=" + folder + "/.config",
+                              "XDG_CACHE_HOME=" + folder + "/.cache", "XDG_DATA_HOME=" + folder + "/.local/share"})
+            o.env.push_back(e);
+        // No accessibility bridge: mutter's frames (a GTK client of its own) would start an
+        // accessibility bus for the desktop.
+        o.env.push_back("NO_AT_BRIDGE=1");
+        o.env.push_back("GTK_A11Y=none");
+        o.env.insert(o.env.end(), row.environment.begin(), row.environment.end());
+        o.stdoutPath = o.stderrPath = LogPath();
+        compositor_ = std::make_unique<Process>(o);
+
         const QRegularExpression listening(QStringLiteral("xserver listening on display (:\\d+)"));
-        const auto deadline = std::chrono::steady_clock::now() + 20s;
-        while (std::chrono::steady_clock::now() < deadline && weston_->Running()) {
-            QFile f(QString::fromStdString(log));
-            if (f.open(QIODevice::ReadOnly)) {
-                const auto m = listening.match(QString::fromUtf8(f.readAll()));
-                if (m.hasMatch() && std::filesystem::exists(runtime_ + "/" + Socket)) {
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        auto announced = [&]() -> bool {
+            if (!std::filesystem::exists(folder + "/" + place_.socket))
+                return false;
+            if (row.announces == Announces::InItsLog) {
+                const QString log = QString::fromStdString(ReadFile(folder + "/weston.log"));
+                const auto m = listening.match(log);
+                if (m.hasMatch())
                     xDisplay_ = m.captured(1).toStdString();
-                    return;
-                }
+                static const QRegularExpression version(QStringLiteral("\\] weston (\\d+)\\."));
+                if (const auto v = version.match(log); v.hasMatch())
+                    majorVersion_ = v.captured(1).toInt();
+                return m.hasMatch();
             }
+            const QStringList lines = QString::fromStdString(ReadFile(readyFile)).split(u'\n');
+            if (lines.size() < 2 || lines[0].isEmpty())
+                return false;
+            xDisplay_ = lines[0].toStdString();
+            xAuthority_ = lines[1].toStdString();
+            return true;
+        };
+        while (!announced()) {
+            if (!compositor_->Running() || std::chrono::steady_clock::now() > deadline)
+                throw std::runtime_error(std::string(row.name) + " did not come up (see " + LogPath() + ")");
             std::this_thread::sleep_for(20ms);
         }
-        throw std::runtime_error("weston did not come up (see " + log + ")");
+        // This process's connections to XWayland, as the programs', show the cookie.
+        if (!xAuthority_.empty()) {
+            if (const char* before = getenv("XAUTHORITY"))
+                authorityBefore_ = before;
+            setenv("XAUTHORITY", xAuthority_.c_str(), 1);
+        }
+        // And it manages XWayland's windows (kwin starts XWayland when the first X client comes).
+        const XConnection connection(xDisplay_);
+        Display* x = connection;
+        const Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
+        auto checkAlive = [&](const char* what) {
+            if (!compositor_->Running() || std::chrono::steady_clock::now() > deadline)
+                throw std::runtime_error(std::string(row.name) + " " + what + " (see " + LogPath() + ")");
+        };
+        while (!XProperty::Single(x, DefaultRootWindow(x), check, XA_WINDOW)) {
+            checkAlive("does not manage XWayland's windows");
+            std::this_thread::sleep_for(20ms);
+        }
+        // And, where it says it answers what frame a window will have, it answers now: a
+        // program asks before it maps a window, and waits a short while only (mutter 48 answers
+        // once its frames' own client is up, which may be after it manages the screen).
+        const Atom request = XInternAtom(x, "_NET_REQUEST_FRAME_EXTENTS", False);
+        const auto supported = XProperty::Items(x, DefaultRootWindow(x), XInternAtom(x, "_NET_SUPPORTED", False), XA_ATOM);
+        if (supported && std::find(supported->begin(), supported->end(), request) != supported->end()) {
+            const Atom extents = XInternAtom(x, "_NET_FRAME_EXTENTS", False);
+            const Window probe = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 100, 100, 0, 0, 0);
+            for (bool answered = false; !answered;) {
+                XEvent e{};
+                e.xclient.type = ClientMessage;
+                e.xclient.window = probe;
+                e.xclient.message_type = request;
+                e.xclient.format = 32;
+                XSendEvent(x, DefaultRootWindow(x), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+                XSync(x, False);
+                for (int i = 0; i < 10 && !answered; ++i) {
+                    answered = XProperty::Items(x, probe, extents, XA_CARDINAL).has_value();
+                    if (!answered)
+                        std::this_thread::sleep_for(20ms);
+                }
+                if (!answered)
+                    checkAlive("does not answer what frame a window will have");
+            }
+            XDestroyWindow(x, probe);
+            XSync(x, False);
+        }
     }
 
-    ~Weston()
+    ~Compositor()
     {
-        weston_.reset();
+        compositor_.reset();
+        if (!xAuthority_.empty()) {
+            if (authorityBefore_)
+                setenv("XAUTHORITY", authorityBefore_->c_str(), 1);
+            else
+                unsetenv("XAUTHORITY");
+        }
+        // Its log stays beside the test's screenshots.
         std::error_code ignored;
-        std::filesystem::remove_all(runtime_, ignored);
+        std::filesystem::copy_file(LogPath(), OutputDir() + "/" + row_.name + ".log",
+                                   std::filesystem::copy_options::overwrite_existing, ignored);
+        if (row_.announces == Announces::InItsLog)
+            std::filesystem::copy_file(place_.folder + "/weston.log", OutputDir() + "/weston-own.log",
+                                       std::filesystem::copy_options::overwrite_existing, ignored);
+        std::filesystem::remove_all(place_.folder, ignored);
     }
+
+    Compositor(const Compositor&) = delete;
+    Compositor& operator=(const Compositor&) = delete;
 
     const std::string& XDisplay() const { return xDisplay_; }
+    // Its major version, where its log tells it (weston); 0 where not.
+    int MajorVersion() const { return majorVersion_; }
 
     // Starts the program as a session on this desktop starts it: with WAYLAND_DISPLAY, and with
     // DISPLAY naming XWayland if `withX11`; no platform named to Qt.
@@ -85,42 +358,64 @@ public:
     {
         Process::Options o;
         o.argv = {TROCELO_PATH};
-        o.env = EnvironmentWithout({"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "XDG_RUNTIME_DIR",
+        o.env = EnvironmentWithout({"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "XDG_RUNTIME_DIR", "XAUTHORITY",
                                     "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"});
-        o.env.push_back("XDG_RUNTIME_DIR=" + runtime_);
-        o.env.push_back("WAYLAND_DISPLAY=" + Socket);
+        o.env.push_back("XDG_RUNTIME_DIR=" + place_.folder);
+        o.env.push_back("WAYLAND_DISPLAY=" + place_.socket);
         o.env.push_back("XDG_SESSION_TYPE=wayland");
-        if (withX11)
+        if (withX11) {
             o.env.push_back("DISPLAY=" + xDisplay_);
+            if (!xAuthority_.empty())
+                o.env.push_back("XAUTHORITY=" + xAuthority_);
+        }
         o.env.insert(o.env.end(), extraEnv.begin(), extraEnv.end());
-        o.stdoutPath = runtime_ + "/program.out";
-        o.stderrPath = runtime_ + "/program.err";
+        o.stdoutPath = OutputDir() + "/program.out";
+        o.stderrPath = OutputDir() + "/program.err";
         return std::make_unique<Process>(o);
     }
 
-    std::string ProgramErrors() const
+    std::string ProgramErrors() const { return ReadFile(OutputDir() + "/program.err"); }
+
+    // The test's own folder for what it keeps: the program's output, grabs, the compositor's log.
+    static const std::string& OutputDir()
     {
-        QFile f(QString::fromStdString(runtime_ + "/program.err"));
-        return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
+        static std::string dir;
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "wayland";
+        std::replace(name.begin(), name.end(), '/', '_');
+        const std::string wanted = std::string(DESKTOP_OUTPUT_DIR) + "/" + name;
+        if (dir != wanted) {
+            dir = wanted;
+            std::filesystem::remove_all(dir);
+            std::filesystem::create_directories(dir);
+        }
+        return dir;
     }
 
-    static inline const std::string Socket = "wayland-trocelo";
-
 private:
-    std::string runtime_;
+    std::string LogPath() const { return place_.folder + "/compositor.log"; }
+
+    const CompositorRow& row_;
+    Place place_;
     std::string xDisplay_;
-    std::unique_ptr<Process> weston_;
+    std::string xAuthority_;
+    int majorVersion_ = 0;
+    std::optional<std::string> authorityBefore_;
+    std::unique_ptr<Process> compositor_;
 };
 
-// A top-level X window of this name anywhere under the root (weston frames some of them).
-std::optional<Window> FindNamed(Display* x, Window under, const char* name)
+// A top-level X window of the program's (its _NET_WM_PID) of this name anywhere under the root.
+// Some compositors frame them, and mutter 48's frames (windows of a client of its own) carry the
+// title of the window they frame.
+std::optional<Window> FindNamed(Display* x, const char* name, pid_t program)
 {
-    for (const Window w : XTree::Descendants(x, under, 3)) {
+    const Atom pidAtom = XInternAtom(x, "_NET_WM_PID", False);
+    for (const Window w : XTree::Descendants(x, DefaultRootWindow(x), 3)) {
         char* n = nullptr;
         if (XFetchName(x, w, &n) && n) {
             const bool named = std::string(n) == name;
             XFree(n);
-            if (named)
+            if (named && XProperty::Single(x, w, pidAtom, XA_CARDINAL) == static_cast<unsigned long>(program))
                 return w;
         }
     }
@@ -137,75 +432,325 @@ std::optional<QPoint> AskedPosition(Display* x, Window w)
     return QPoint(hints.x, hints.y);
 }
 
+// WM_CLASS: the instance's name and the class.
+std::pair<std::string, std::string> ClassOf(Display* x, Window w)
+{
+    XClassHint hint{};
+    if (!XGetClassHint(x, w, &hint))
+        return {};
+    std::pair<std::string, std::string> names(hint.res_name ? hint.res_name : "", hint.res_class ? hint.res_class : "");
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    return names;
+}
+
+// The window's client area in root coordinates.
+QRect ClientRect(Display* x, Window w)
+{
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(x, w, &a))
+        return {};
+    int rx = 0, ry = 0;
+    Window child = 0;
+    XTranslateCoordinates(x, w, DefaultRootWindow(x), 0, 0, &rx, &ry, &child);
+    return QRect(rx, ry, a.width, a.height);
+}
+
+// The child of the root that holds the window: the compositor's X frame around it, where it
+// draws one in X, or the window itself.
+QRect OuterRect(Display* x, Window w)
+{
+    const auto top = XTree::TopLevel(x, w);
+    Window root = 0;
+    int ox = 0, oy = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    if (!top || !XGetGeometry(x, *top, &root, &ox, &oy, &width, &height, &border, &depth))
+        return {};
+    return QRect(ox, oy, int(width + 2 * border), int(height + 2 * border));
+}
+
+// _NET_FRAME_EXTENTS (left, right, top, bottom), once the compositor has set it.
+std::optional<std::vector<unsigned long>> FrameExtents(Display* x, Window w)
+{
+    auto items = XProperty::Items(x, w, XInternAtom(x, "_NET_FRAME_EXTENTS", False), XA_CARDINAL);
+    if (!items || items->size() != 4)
+        return std::nullopt;
+    return items;
+}
+
+bool Managed(Display* x, Window w)
+{
+    const Atom wmState = XInternAtom(x, "WM_STATE", False);
+    XWindowAttributes a{};
+    return XGetWindowAttributes(x, w, &a) && a.map_state == IsViewable
+           && XProperty::Items(x, w, wmState, wmState).has_value();
+}
+
+bool Maximized(Display* x, Window w)
+{
+    const auto state = XProperty::Items(x, w, XInternAtom(x, "_NET_WM_STATE", False), XA_ATOM);
+    if (!state)
+        return false;
+    auto has = [&](const char* name) {
+        return std::find(state->begin(), state->end(), XInternAtom(x, name, False)) != state->end();
+    };
+    return has("_NET_WM_STATE_MAXIMIZED_VERT") && has("_NET_WM_STATE_MAXIMIZED_HORZ");
+}
+
+bool HasKeyboardFocus(Display* x, Window w)
+{
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(x, &focus, &revert);
+    return focus && focus != PointerRoot && focus != DefaultRootWindow(x) && XTree::Inside(x, focus, w);
+}
+
+// What the window holds (XWayland keeps each top-level window's contents of its own).
+QImage GrabWindow(Display* x, Window w)
+{
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(x, w, &a) || a.map_state != IsViewable)
+        return {};
+    XImage* xi = XGetImage(x, w, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
+    if (!xi)
+        return {};
+    QImage image(xi->width, xi->height, QImage::Format_RGB32);
+    for (int py = 0; py < xi->height; ++py)
+        for (int px = 0; px < xi->width; ++px) {
+            const unsigned long p = XGetPixel(xi, px, py);
+            image.setPixel(px, py, qRgb(int((p >> 16) & 0xff), int((p >> 8) & 0xff), int(p & 0xff)));
+        }
+    XDestroyImage(xi);
+    return image;
+}
+
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds bound)
+{
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
+
 bool QtsOwn(const QString& line)
 {
     static const QRegularExpression qt(QStringLiteral("^(qt\\.[\\w.]+: |Q[A-Z]\\w*(::\\w+)*[:(])"));
     return qt.match(line).hasMatch();
 }
 
+std::string Describe(const QRect& r)
+{
+    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x"
+           + std::to_string(r.height());
+}
+
+class WaylandDesktop : public ::testing::TestWithParam<const CompositorRow*> {
+protected:
+    void SetUp() override
+    {
+        if (const std::string why = Compositor::Unavailable(*GetParam()); !why.empty())
+            GTEST_SKIP() << why;
+        compositor = std::make_unique<Compositor>(*GetParam());
+    }
+
+    // The story window once the compositor has taken it, with where the program asked for it,
+    // read as soon as it asked.
+    static std::optional<std::pair<Window, QPoint>> StoryWindow(Display* x, pid_t program)
+    {
+        std::optional<Window> story;
+        std::optional<QPoint> asked;
+        const bool up = WaitUntil([&] {
+            story = FindNamed(x, "FormTrocelo", program);
+            if (story && !asked)
+                asked = AskedPosition(x, *story);
+            return story && asked && Managed(x, *story);
+        }, 20s);
+        if (!up) {
+            ADD_FAILURE() << (!story ? "no story window on XWayland's display"
+                              : !asked ? "the program asked no place for the story window"
+                                       : "the compositor did not take the story window");
+            return std::nullopt;
+        }
+        return std::make_pair(*story, *asked);
+    }
+
+    // The window's frame: what the compositor tells of it (its extents), or the X frame it put
+    // the window in, less the shadow's margin.
+    QRect Frame(Display* x, Window w) const
+    {
+        if (const auto extents = GetParam()->frames == CompositorRow::Frames::Told ? FrameExtents(x, w) : std::nullopt)
+            return ClientRect(x, w).adjusted(-int((*extents)[0]), -int((*extents)[2]), int((*extents)[1]),
+                                             int((*extents)[3]));
+        const int margin = GetParam()->shadowMargin;
+        return OuterRect(x, w).adjusted(margin, margin, -margin, -margin);
+    }
+
+    // Maximized: the state says so, and the window with its frame fills the screen but for the
+    // shell's panel.
+    void ExpectMaximized(Display* x, Window w) const
+    {
+        const QRect workArea(0, GetParam()->panelHeight, DisplayWidth(x, DefaultScreen(x)),
+                             DisplayHeight(x, DefaultScreen(x)) - GetParam()->panelHeight);
+        // weston 10 keeps its shadow's margin round a maximized window's X frame, weston 14 not.
+        auto fills = [&] {
+            return Frame(x, w) == workArea
+                   || (GetParam()->frames == CompositorRow::Frames::InX && OuterRect(x, w) == workArea);
+        };
+        EXPECT_TRUE(WaitUntil([&] { return Maximized(x, w) && fills(); }, 20s))
+            << "the story window is not maximized: its frame is at " << Describe(Frame(x, w)) << ", the window at "
+            << Describe(ClientRect(x, w)) << (Maximized(x, w) ? ", maximized" : ", not maximized");
+    }
+
+    std::unique_ptr<Compositor> compositor;
+};
+
+std::string RowName(const ::testing::TestParamInfo<const CompositorRow*>& info) { return info.param->name; }
+
 } // namespace
 
 // Both displays set, as on a Wayland desktop with XWayland: both windows are X11 windows on the
-// XWayland display, and the program asks there for the places it asks for on any X server.
-TEST(WaylandDesktop, WithBothDisplaysTheWindowsAreX11Windows)
+// XWayland display, of the program's class; the program asks there for the places it asks for on
+// any X server, the splash has no frame, and the story window is maximized.
+TEST_P(WaylandDesktop, WithBothDisplaysTheWindowsAreX11Windows)
 {
-    Weston weston;
     // Windows come and go while they are looked at.
     const XErrorGuard errors;
-    const XConnection connection(weston.XDisplay());
+    const XConnection connection(compositor->XDisplay());
     Display* x = connection;
     const int screenWidth = DisplayWidth(x, DefaultScreen(x));
     const int screenHeight = DisplayHeight(x, DefaultScreen(x));
-    auto program = weston.Launch(true);
+    ASSERT_EQ(QRect(0, 0, screenWidth, screenHeight), QRect(0, 0, ScreenWidth, ScreenHeight));
+    auto program = compositor->Launch(true);
 
-    // The splash window lives only through the wait: catch it, and hold the program while it
-    // is looked at.
+    // The splash window lives only through the wait: catch it once the compositor has taken it,
+    // and hold the program while it is looked at.
+    const QRect centred((screenWidth - SplashWidth) / 2, (screenHeight - SplashHeight) / 2, SplashWidth, SplashHeight);
+    bool splashSeen = false;
     std::optional<QPoint> splashAsked;
+    std::optional<std::vector<unsigned long>> splashExtents;
+    std::pair<std::string, std::string> splashClass;
+    QRect splashClient, splashOuter;
+    Window splashWindow = 0;
     const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (!splashAsked && std::chrono::steady_clock::now() < deadline && program->Running()) {
-        if (const auto splash = FindNamed(x, DefaultRootWindow(x), "SplashForm")) {
+    while (!splashSeen && std::chrono::steady_clock::now() < deadline && program->Running()) {
+        if (const auto splash = FindNamed(x, "SplashForm", program->Pid())) {
             program->Signal(SIGSTOP);
-            splashAsked = AskedPosition(x, *splash);
+            if (Managed(x, *splash)) {
+                splashSeen = true;
+                splashAsked = AskedPosition(x, *splash);
+                splashClass = ClassOf(x, *splash);
+                // The compositor may still be putting it in place (kwin 6 moves its frame there
+                // after it has mapped it): read until two readings 50 ms apart agree.
+                for (int reading = 0; reading < 40; ++reading) {
+                    const auto extents = FrameExtents(x, *splash);
+                    const QRect client = ClientRect(x, *splash), outer = OuterRect(x, *splash);
+                    const bool same = reading > 0 && extents == splashExtents && client == splashClient
+                                      && outer == splashOuter;
+                    splashExtents = extents;
+                    splashClient = client;
+                    splashOuter = outer;
+                    if (same)
+                        break;
+                    std::this_thread::sleep_for(50ms);
+                }
+                splashWindow = *splash;
+            }
             program->Signal(SIGCONT);
         }
-        if (!splashAsked)
+        if (!splashSeen)
             std::this_thread::sleep_for(1ms);
     }
-    ASSERT_TRUE(splashAsked) << "no splash window on XWayland's display, or no place asked for it";
-    EXPECT_EQ(*splashAsked, QPoint((screenWidth - 484) / 2, (screenHeight - 188) / 2)) << "centred on the whole screen";
-
-    std::optional<Window> story;
-    std::optional<QPoint> storyAsked;
-    const auto storyDeadline = std::chrono::steady_clock::now() + 20s;
-    while (!storyAsked && std::chrono::steady_clock::now() < storyDeadline) {
-        story = FindNamed(x, DefaultRootWindow(x), "FormTrocelo");
-        if (story)
-            storyAsked = AskedPosition(x, *story);
-        if (!storyAsked)
-            std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(splashSeen) << "no splash window was shown on XWayland's display";
+    // What it shows, kept for a look: painted as it is mapped, and held through the wait.
+    QImage splashShown;
+    WaitUntil([&] {
+        splashShown = GrabWindow(x, splashWindow);
+        return splashShown.isNull() || splashShown.pixel(0, 0) != splashShown.pixel(splashShown.width() / 2, 40);
+    }, 2s);
+    splashShown.save(QString::fromStdString(Compositor::OutputDir() + "/splash.png"), "PNG");
+    ASSERT_TRUE(splashAsked) << "the program asked no place for the splash";
+    EXPECT_EQ(*splashAsked, centred.topLeft()) << "centred on the whole screen";
+    EXPECT_EQ(splashClient.size(), centred.size());
+    // Frameless: nothing of the compositor's around it, in X (a frame window) or its own drawing
+    // (which it tells as frame extents).
+    const int margin = GetParam()->shadowMargin;
+    EXPECT_EQ(splashOuter.adjusted(margin, margin, -margin, -margin), splashClient)
+        << "the splash is in a frame of " << Describe(splashOuter);
+    if (splashExtents && GetParam()->frames == CompositorRow::Frames::Told) {
+        EXPECT_EQ(*splashExtents, std::vector<unsigned long>(4, 0)) << "the splash has a frame";
     }
-    ASSERT_TRUE(storyAsked) << "no story window on XWayland's display";
-    // weston tells no frame before the map: the outer bounds' corner is asked for, and once the
-    // frame it draws is known, the client area's place inside those bounds.
+    EXPECT_EQ(splashClass, std::make_pair(std::string("trocelo"), std::string("trocelo")));
+
+        const auto story = StoryWindow(x, program->Pid());
+    ASSERT_TRUE(story);
+    const auto [window, asked] = *story;
+    // The compositor tells no frame before the map: the outer bounds' corner is asked for, or,
+    // where it has drawn its frame in X and put the window in it before the program asked, the
+    // client area's place inside those bounds.
     const QPoint corner(-1, 207);
-    if (*storyAsked != corner) {
+    if (asked != corner) {
         Window root = 0;
         int inFrameX = 0, inFrameY = 0;
         unsigned w = 0, h = 0, border = 0, depth = 0;
-        ASSERT_TRUE(XGetGeometry(x, *story, &root, &inFrameX, &inFrameY, &w, &h, &border, &depth));
-        EXPECT_EQ(*storyAsked - QPoint(inFrameX, inFrameY), corner)
-            << "asked " << storyAsked->x() << "," << storyAsked->y() << " with the client at " << inFrameX << ","
-            << inFrameY << " in its frame";
+        ASSERT_TRUE(XGetGeometry(x, window, &root, &inFrameX, &inFrameY, &w, &h, &border, &depth));
+        EXPECT_EQ(asked - QPoint(inFrameX, inFrameY), corner)
+            << "asked " << asked.x() << "," << asked.y() << " with the client at " << inFrameX << "," << inFrameY
+            << " in its frame";
     }
-    program->Stop();
+    EXPECT_EQ(ClassOf(x, window), std::make_pair(std::string("trocelo"), std::string("trocelo")));
+
+    // What it shows, kept for a look once two grabs in a row agree.
+    auto keepWhatShows = [&] {
+        QImage shown, before;
+        WaitUntil([&] {
+            before = shown;
+            shown = GrabWindow(x, window);
+            return !shown.isNull() && shown == before;
+        }, 10s);
+        shown.save(QString::fromStdString(Compositor::OutputDir() + "/story.png"), "PNG");
+    };
+    if (GetParam()->noMaximizing && compositor->MajorVersion() < GetParam()->maximizingFrom) {
+        keepWhatShows();
+        GTEST_SKIP() << GetParam()->noMaximizing;
+    }
+    ExpectMaximized(x, window);
+    keepWhatShows();
+}
+
+// F, typed on the keyboard, ends the program from the story window on XWayland, with exit code 0.
+TEST_P(WaylandDesktop, WithBothDisplaysFEndsTheProgram)
+{
+    if (GetParam()->noKeyboard)
+        GTEST_SKIP() << GetParam()->noKeyboard;
+    const XErrorGuard errors;
+    const XConnection connection(compositor->XDisplay());
+    Display* x = connection;
+    auto program = compositor->Launch(true);
+    const auto story = StoryWindow(x, program->Pid());
+    ASSERT_TRUE(story);
+    const Window window = story->first;
+    ASSERT_NO_FATAL_FAILURE(ExpectMaximized(x, window));
+    ASSERT_TRUE(WaitUntil([&] { return HasKeyboardFocus(x, window); }, 20s)) << "the story window has no focus";
+
+    const KeyCode f = XKeysymToKeycode(x, XK_f);
+    ASSERT_NE(f, 0);
+    XTestFakeKeyEvent(x, f, True, CurrentTime);
+    XTestFakeKeyEvent(x, f, False, CurrentTime);
+    XSync(x, False);
+    const auto status = program->Wait(20s);
+    ASSERT_TRUE(status) << "F did not end the program";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
 }
 
 // Wayland alone: the program runs there, shows both windows (seen in the protocol it speaks),
-// says nothing of its own on standard error, and ends on SIGTERM.
-TEST(WaylandDesktop, WaylandAloneShowsBothWindowsAndEndsOnSigterm)
+// names the desktop entry they belong to as their app id, says nothing of its own on standard
+// error, and ends on SIGTERM.
+TEST_P(WaylandDesktop, WaylandAloneShowsBothWindowsAndEndsOnSigterm)
 {
-    Weston weston;
-    auto program = weston.Launch(false, {"WAYLAND_DEBUG=client"});
+    auto program = compositor->Launch(false, {"WAYLAND_DEBUG=client"});
     // Up and serving events once the story window has asked to be maximized and the program's
     // loop has acknowledged a configuration the compositor sent after that.
     QString errors;
@@ -216,7 +761,7 @@ TEST(WaylandDesktop, WaylandAloneShowsBothWindowsAndEndsOnSigterm)
     };
     const auto deadline = std::chrono::steady_clock::now() + 20s;
     while (std::chrono::steady_clock::now() < deadline && program->Running()) {
-        errors = QString::fromStdString(weston.ProgramErrors());
+        errors = QString::fromStdString(compositor->ProgramErrors());
         if (serving())
             break;
         std::this_thread::sleep_for(50ms);
@@ -228,15 +773,21 @@ TEST(WaylandDesktop, WaylandAloneShowsBothWindowsAndEndsOnSigterm)
     ASSERT_TRUE(status) << "the program did not end on SIGTERM";
     EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM);
 
-    errors = QString::fromStdString(weston.ProgramErrors());
+    errors = QString::fromStdString(compositor->ProgramErrors());
     EXPECT_TRUE(errors.contains(QStringLiteral("set_title(\"SplashForm\")"))) << "no splash window was shown";
     EXPECT_TRUE(errors.contains(QStringLiteral("set_title(\"FormTrocelo\")"))) << "no story window was shown";
     EXPECT_LT(errors.indexOf(QStringLiteral("set_title(\"SplashForm\")")),
               errors.indexOf(QStringLiteral("set_title(\"FormTrocelo\")")));
-    // Both windows belong to the installed desktop entry: the app id is its name.
-    const QString appId = QStringLiteral("set_app_id(\"" TROCELO_APP_ID "\")");
-    EXPECT_EQ(errors.count(appId), 2) << "the windows' app ids are not " << TROCELO_APP_ID << ":\n"
-                                      << errors.toStdString();
+    // Both windows belong to the installed desktop entry: each top-level's app id is its name, and
+    // no other app id is ever set. (libwayland names an object interface@id, from 1.23 on
+    // interface#id.)
+    static const QRegularExpression appIdLine(QStringLiteral("xdg_toplevel[@#]\\d+\\.set_app_id\\(\"([^\"]*)\"\\)"));
+    std::vector<std::string> appIds;
+    for (auto it = appIdLine.globalMatch(errors); it.hasNext();)
+        appIds.push_back(it.next().captured(1).toStdString());
+    EXPECT_EQ(appIds, std::vector<std::string>(2, TROCELO_APP_ID))
+        << "the windows' app ids are not " << TROCELO_APP_ID << ":\n"
+        << errors.toStdString();
     // The protocol's own lines start with a time stamp; all else must be Qt's.
     QStringList others;
     for (const QString& line : errors.split(u'\n', Qt::SkipEmptyParts))
@@ -244,3 +795,15 @@ TEST(WaylandDesktop, WaylandAloneShowsBothWindowsAndEndsOnSigterm)
             others << line;
     EXPECT_TRUE(others.isEmpty()) << others.join(u'\n').toStdString();
 }
+
+namespace {
+std::vector<const CompositorRow*> Rows()
+{
+    std::vector<const CompositorRow*> rows;
+    for (const CompositorRow& row : Compositors)
+        rows.push_back(&row);
+    return rows;
+}
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Compositors, WaylandDesktop, ::testing::ValuesIn(Rows()), RowName);
