@@ -151,10 +151,16 @@ void TForm::Update()
     const QDeadlineTimer bound(5000);
     QTimer tick;
     tick.start(50);
-    while (window && !(window->isExposed() && frame_.WhollyInside()) && !bound.hasExpired())
+    while (window && !(window->isExposed() && frame_.WhollyShown()) && !bound.hasExpired())
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
     tick.stop();
-    // Painted now, and on the screen once the window system has taken every request so far.
+    // Painted now, the whole window, and on the screen once the window system has taken every
+    // request so far. Qt paints the parts the window system reported exposed as it handles the
+    // reports, but those that came with the last answer are not handled yet; and a repaint of the
+    // form alone paints nothing, covered as it is by its opaque client area: every control is
+    // marked first, and all are painted and put on the window in the one pass.
+    for (QWidget* part : findChildren<QWidget*>())
+        part->update();
     repaint();
     QGuiApplication::sync();
 }
