@@ -161,12 +161,10 @@ void TForm::Update()
     while (window && !(window->isExposed() && frame_.WhollyShown()) && !bound.hasExpired())
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
     tick.stop();
+    // Updates allowed again mark the form and each of its controls for painting (a repaint of the
+    // form alone would paint nothing, covered as it is by its opaque client area): all are painted
+    // now, in one pass, and on the screen once the window system has taken every request so far.
     setUpdatesEnabled(updating);
-    // Painted now, and on the screen once the window system has taken every request so far. A
-    // repaint of the form alone paints nothing, covered as it is by its opaque client area: every
-    // control is marked first, and all are painted and put on the window in the one pass.
-    for (QWidget* part : findChildren<QWidget*>())
-        part->update();
     repaint();
     QGuiApplication::sync();
 }
