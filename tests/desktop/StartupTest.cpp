@@ -34,6 +34,16 @@ size_t IndexOf(const std::vector<WindowEvent>& events, WindowEvent::Kind kind, X
     return events.size();
 }
 
+// The program's windows as the server told of them, in order: created, mapped, unmapped, destroyed.
+std::string EventLog(Desktop& desktop)
+{
+    desktop.Pump();
+    std::string log;
+    for (const auto& e : desktop.Events())
+        log += std::string(" ") + "CMUD"[e.kind] + ":" + desktop.LastKnownName(e.window);
+    return log;
+}
+
 // The story window, once it is on the screen (within a minute).
 std::optional<XWindowId> WaitForTheStoryWindow(Desktop& desktop)
 {
@@ -143,7 +153,8 @@ TEST_P(SplashUnder, ItsWindowHoldsTheDrawnSplashBeforeTheWait)
     Desktop desktop(options);
     const auto program = desktop.Launch(TROCELO_PATH);
     const std::optional<XWindowId> splash = WaitFor(desktop);
-    ASSERT_TRUE(splash) << "no splash window";
+    // Where none shows, what the server told of the program's windows.
+    ASSERT_TRUE(splash) << "no splash window:" << EventLog(desktop);
 
     // What the window holds is what the program drew; a compositing window manager shows it
     // in its own time. Stopped once it is drawn, the program is still in its wait.
