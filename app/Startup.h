@@ -32,7 +32,8 @@ constexpr const char* Language = "pt_BR";
 // The desktop entry it is installed with, without ".desktop".
 constexpr const char* DesktopEntry = TROCELO_APP_ID;
 
-// What a test can watch or replace; the program leaves both empty.
+// What a test can watch or replace. The program watches the steps only to tell them where
+// asked (main.cpp), and leaves the wait as it is.
 struct Hooks {
     // Called once each step is done.
     std::function<void(Step)> StepDone;

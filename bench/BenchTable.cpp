@@ -195,7 +195,9 @@ void AddFirstPaint(const QJsonObject& root, const QString& file, std::vector<Row
 // program takes to put its window up.
 constexpr double HandOverGoal = 0.5;
 
-// A run of start-up under the window manager it names: its hand-over row.
+// A run of start-up under the window manager it names: its hand-over row, and how long the splash
+// stayed up in that run, for information: under a manager that never answers the question for a
+// frame, the story window waits for what is left of the 200 ms since the splash put it.
 void AddHandOver(const QJsonObject& root, const QString& file, std::vector<Row>& rows)
 {
     const QJsonObject programs = root.value("programs").toObject();
@@ -210,6 +212,8 @@ void AddHandOver(const QJsonObject& root, const QString& file, std::vector<Row>&
     const QString manager = root.value("window_manager").toString(QStringLiteral("?"));
     rows.push_back(RatioRow(QStringLiteral("Start-up, %1: splash unmapped -> story painted (ms)").arg(manager),
                             handOver, bareFirst, HandOverGoal, 1));
+    rows.push_back({QStringLiteral("Start-up, %1: splash on screen, busy wait (ms)").arg(manager),
+                    Number(Median(Samples(trocelo, "splash_shown_ms")), 0), "", "", "", ""});
 }
 
 // The whole start-up with the story window idle; its first-paint row only where no run of

@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QImage>
 #include <QJsonArray>
@@ -138,6 +139,38 @@ QWidget* TForm::ClientWidget() const { return viewport(); }
 
 void TForm::Hide() { hide(); }
 
+namespace {
+
+// On Wayland a window shows once the compositor has put a frame of it on the screen, and a
+// compositor may hold a new window back until its program has answered the configure sent as it
+// maps (sway waits for that answer, or 200 ms). The frame callback the compositor sends then comes
+// to the window as an update request. Until it has come, within a bound, the window system's events
+// are served, and no user input. Nothing to wait for elsewhere: on X11 the server has the pixels
+// once it has taken the requests.
+void WaitUntilPresented(QWindow* window)
+{
+    if (!window || QGuiApplication::platformName() != u"wayland"_s)
+        return;
+    struct Presented : QObject {
+        bool seen = false;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            seen = seen || event->type() == QEvent::UpdateRequest;
+            return false;
+        }
+    } presented;
+    window->installEventFilter(&presented);
+    window->requestUpdate();
+    const QDeadlineTimer bound(1000);
+    QTimer tick;
+    tick.start(50);
+    while (!presented.seen && !bound.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+    window->removeEventFilter(&presented);
+}
+
+} // namespace
+
 void TForm::Update()
 {
     if (!isVisible())
@@ -167,6 +200,7 @@ void TForm::Update()
     setUpdatesEnabled(updating);
     repaint();
     QGuiApplication::sync();
+    WaitUntilPresented(window);
 }
 
 void TForm::Close() { close(); }

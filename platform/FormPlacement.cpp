@@ -128,6 +128,11 @@ void TForm::Show()
     }
     raise();
     activateWindow();
+    // A borderless window asks nothing of the window manager for itself; while the window system
+    // maps it, the frame question is put for the framed windows to come (a splash's story window),
+    // so that whether the manager answers is known, or has less of its wait left, by their show.
+    if (borderStyle_ == TFormBorderStyle::bsNone)
+        WindowFrame::AskForWindowsToCome();
     // While the window system maps the window, which takes it a few milliseconds, its first
     // paint is prepared.
     if (const QWindow* window = windowHandle(); window && !window->isExposed())

@@ -30,12 +30,18 @@ struct KnownManager {
     // The window managers met so far, counted: a question is for the one it was asked of.
     int number = 0;
     bool tellsBeforeMap = false;
+    // It has answered a question before the map.
+    bool answers = false;
     // It let a question before the map go unanswered.
     bool silent = false;
+    // The question asked for the framed windows to come (WindowFrame::AskForWindowsToCome), while
+    // it is open: when it must be answered by.
+    std::optional<QDeadlineTimer> standInAnswerBy;
 };
 
 // The window manager that manages the screen now; nothing where none runs. What was known of a
-// manager that another has replaced is forgotten.
+// manager that another has replaced is forgotten, the question asked of it for the windows to
+// come with it.
 KnownManager* ScreenManager()
 {
     static std::optional<KnownManager> known;
@@ -45,9 +51,31 @@ KnownManager* ScreenManager()
         known.reset();
         return nullptr;
     }
-    if (!known || known->manager != *now)
-        known = KnownManager{*now, ++met, X11Window::TellsFrameBeforeMap()};
+    if (!known || known->manager != *now) {
+        known.emplace();
+        known->manager = *now;
+        known->number = ++met;
+        known->tellsBeforeMap = X11Window::TellsFrameBeforeMap();
+    }
     return &*known;
+}
+
+// Reads the answer to the question asked for the windows to come, if it is open: an answer proves
+// that the manager answers; none by its time makes it silent.
+void HearStandIn(KnownManager& manager)
+{
+    if (!manager.standInAnswerBy)
+        return;
+    // Whether the time was up is read before the answer, so that an answer in time is never
+    // missed.
+    const bool late = manager.standInAnswerBy->hasExpired();
+    if (X11Window::StandInFrameTold())
+        manager.answers = true;
+    else if (late)
+        manager.silent = true;
+    else
+        return;
+    manager.standInAnswerBy.reset();
 }
 #endif
 
@@ -65,14 +93,32 @@ WindowFrame::Question WindowFrame::Ask([[maybe_unused]] int manager)
     return {manager, QDeadlineTimer(AnswerTime)};
 }
 
+void WindowFrame::AskForWindowsToCome()
+{
+#if TROCELO_X11
+    if (!X11Window::Active())
+        return;
+    KnownManager* manager = ScreenManager();
+    if (!manager || !manager->tellsBeforeMap || manager->answers || manager->silent || manager->standInAnswerBy)
+        return;
+    X11Window::AskFrameForStandIn();
+    manager->standInAnswerBy = QDeadlineTimer(AnswerTime);
+#endif
+}
+
 void WindowFrame::AskAhead()
 {
     question_.reset();
 #if TROCELO_X11
     if (!Framed() || !X11Window::Active())
         return;
-    const KnownManager* manager = ScreenManager();
-    if (manager && manager->tellsBeforeMap && !manager->silent)
+    KnownManager* manager = ScreenManager();
+    if (!manager || !manager->tellsBeforeMap)
+        return;
+    HearStandIn(*manager);
+    // While the question for the windows to come is open, the manager may yet prove silent: this
+    // window's question waits for it (BeforeMap).
+    if (!manager->silent && !manager->standInAnswerBy)
         question_ = Ask(manager->number);
 #endif
 }
@@ -88,20 +134,33 @@ FrameAtShow WindowFrame::BeforeMap()
         KnownManager* manager = ScreenManager();
         if (!manager)
             return {None, {}};
-        if (!manager->tellsBeforeMap || manager->silent)
+        if (!manager->tellsBeforeMap)
             return {Unknown, {}};
         // A question asked of a window manager that has gone since is none for this one.
-        const Question question = asked && asked->manager == manager->number ? *asked : Ask(manager->number);
+        std::optional<Question> question = asked && asked->manager == manager->number ? asked : std::nullopt;
         // Read straight from the server, so that no event is handled before the window is shown.
         while (true) {
-            if (const auto told = X11Window::Frame(window_))
-                return {Told, *told};
-            if (question.answerBy.hasExpired())
-                break;
+            if (question) {
+                const bool late = question->answerBy.hasExpired();
+                if (const auto told = X11Window::Frame(window_)) {
+                    manager->answers = true;
+                    return {Told, *told};
+                }
+                if (late) {
+                    manager->silent = true;
+                    return {Unknown, {}};
+                }
+            }
+            HearStandIn(*manager);
+            if (manager->silent)
+                return {Unknown, {}};
+            // This window is asked once the manager is not waited for on another question.
+            if (!question && !manager->standInAnswerBy) {
+                question = Ask(manager->number);
+                continue;
+            }
             QThread::usleep(200);
         }
-        manager->silent = true;
-        return {Unknown, {}};
     }
 #endif
     // Elsewhere the platform knows the frame as soon as the native window exists, or never.

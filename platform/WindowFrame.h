@@ -33,17 +33,27 @@ struct FrameAtShow {
 // What a window manager says it can do is read once for each manager that takes the screen. One
 // that says it answers the question before the map but lets a question go unanswered for
 // AnswerTime (Debian 12's fluxbox, 1.3.5, lists it and never answers) is not asked again, nor
-// waited for, while it manages the screen; another that replaces it is asked afresh.
+// waited for, while it manages the screen; another that replaces it is asked afresh. Whether it
+// answers can be asked before the program has a framed window at all (AskForWindowsToCome), so
+// that the first framed window's show finds it known, or has less of the wait left.
 class WindowFrame {
 public:
     explicit WindowFrame(QWidget& window) : window_(window) {}
 
+    // Asks the window manager, where it says it tells frames before the map and has not yet
+    // shown whether it does, for the frame of a window of the program's own that is never shown
+    // (X11Window.h), on behalf of the framed windows to come: for a borderless window's show, which
+    // asks nothing for itself. Until that question is answered or its AnswerTime is up, no window
+    // asks its own; one not answered in time makes the manager silent.
+    static void AskForWindowsToCome();
     // Asks ahead for the frame the window will have when it maps, where the window system tells
     // it only when asked, so that the answer is in by the time the window is shown. Makes the
-    // native window then.
+    // native window then. Asks nothing while the question for the windows to come is open.
     void AskAhead();
     // The frame the unmapped window will have when it maps: the answer to the question asked
     // ahead (asked now if it was not), waited for until AnswerTime after the question at most.
+    // While the question for the windows to come is open, its answer is waited for first (until
+    // its own AnswerTime): none in time, and the window is not asked at all.
     FrameAtShow BeforeMap();
     // The frame around the window now.
     QMargins Now() const;

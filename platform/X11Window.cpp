@@ -42,6 +42,9 @@ Reply<R> Owned(R* reply)
 struct Server {
     xcb_ewmh_connection_t ewmh{};
     xcb_atom_t managerSelection = XCB_ATOM_NONE; // WM_S0
+    // The never-mapped window the frame question is asked about before the program has a framed
+    // window of its own (AskFrameForStandIn); the server destroys it with the connection.
+    xcb_window_t standIn = XCB_WINDOW_NONE;
     bool ready = false;
 
     ~Server() { Forget(); }
@@ -50,6 +53,7 @@ struct Server {
         if (ready)
             xcb_ewmh_connection_wipe(&ewmh);
         ready = false;
+        standIn = XCB_WINDOW_NONE;
     }
 };
 
@@ -229,6 +233,34 @@ std::optional<QMargins> Frame(const QWidget& window)
         return std::nullopt;
     const auto told = Extents(&server->ewmh, xcb_window_t(id));
     return told ? std::optional(Logical(*told, window)) : std::nullopt;
+}
+
+void AskFrameForStandIn()
+{
+    Server* server = Open();
+    if (!server)
+        return;
+    xcb_ewmh_connection_t* ewmh = &server->ewmh;
+    xcb_connection_t* c = ewmh->connection;
+    if (server->standIn == XCB_WINDOW_NONE) {
+        // A plain top-level window as a framed window of the program's is, save its contents: of
+        // the normal type, selecting no events (the answer is read, not heard).
+        const xcb_window_t id = xcb_generate_id(c);
+        const xcb_screen_t* screen = ewmh->screens[Screen];
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, id, screen->root, 0, 0, 100, 100, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+        xcb_ewmh_set_wm_window_type(ewmh, id, 1, &ewmh->_NET_WM_WINDOW_TYPE_NORMAL);
+        server->standIn = id;
+    }
+    xcb_delete_property(c, server->standIn, ewmh->_NET_FRAME_EXTENTS);
+    xcb_ewmh_request_frame_extents(ewmh, Screen, server->standIn);
+    xcb_flush(c);
+}
+
+bool StandInFrameTold()
+{
+    Server* server = Opened();
+    return server && server->standIn != XCB_WINDOW_NONE && Extents(&server->ewmh, server->standIn).has_value();
 }
 
 bool WhollyShownInItsFrame(const QWidget& window)

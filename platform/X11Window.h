@@ -53,6 +53,14 @@ void AskFrame(const QWidget& window);
 // native window is not made yet.
 std::optional<QMargins> Frame(const QWidget& window);
 
+// Asks the window manager for the frame it would put around a framed top-level window of the
+// program's own that is never mapped (made the first time, one for the connection), so that the
+// program learns whether the manager answers the question before a framed window of its own is
+// even made. Its answer, the stand-in's frame property, is cleared first.
+void AskFrameForStandIn();
+// Whether the window manager has told a frame for the stand-in since it was last asked.
+bool StandInFrameTold();
+
 // Whether the whole of the mapped `window` shows: the window and each of the windows that hold it
 // (the window manager's frame) are mapped, and it is wholly inside each of them. What is drawn into
 // a window whose frame is not mapped yet, or into the part of it outside its frame, is lost, and

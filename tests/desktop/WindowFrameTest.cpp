@@ -7,8 +7,10 @@
 // lists the question but never answers it (fluxbox 1.3.5, Debian 12's) is asked once, and no later
 // showing asks or waits for it again; one that answers (openbox; fluxbox 1.3.7, Debian 13's) is
 // asked at each showing; a window manager that takes the screen while the program runs is asked
-// afresh, and none is asked where none runs. Whether a manager answers is asked of it here, by a
-// window of the test's own, so that the count expected is the one for the manager that runs.
+// afresh, and none is asked where none runs. And the real program, which shows its splash first:
+// the question put for the story window to come while the splash shows, and the story window
+// asked only where the manager has answered that. Whether a manager answers is asked of it here,
+// by a window of the test's own, so that the count expected is the one for the manager that runs.
 #include "Desktop.h"
 #include "XConnection.h"
 
@@ -28,10 +30,14 @@
 #include <string>
 #include <vector>
 
+// Defined with the window manager table's tests.
+void PrintTo(WindowManager windowManager, std::ostream* out);
+
 namespace {
 
 // The questions for a frame sent to the root window, read on a connection of their own: senders
 // send them with the substructure masks, the window manager's redirection and this notice alike.
+// The top-level windows made are heard among them, in the order the server passed both on.
 class FrameQuestions {
 public:
     explicit FrameQuestions(const std::string& display) : x_(display)
@@ -44,20 +50,48 @@ public:
     // The questions about `window` the server has passed on so far.
     long About(XWindowId window)
     {
+        Read();
+        return std::count(heard_.begin(), heard_.end(), Heard{true, window});
+    }
+
+    // The windows asked about before `window` was made (all asked about if it never was), once
+    // for each question.
+    std::vector<XWindowId> AskedBeforeMade(XWindowId window)
+    {
+        Read();
+        std::vector<XWindowId> asked;
+        for (const Heard& h : heard_) {
+            if (!h.question && h.window == window)
+                break;
+            if (h.question)
+                asked.push_back(h.window);
+        }
+        return asked;
+    }
+
+private:
+    struct Heard {
+        bool question = false; // else the window was made
+        XWindowId window = 0;
+        bool operator==(const Heard&) const = default;
+    };
+
+    void Read()
+    {
         XSync(x_, False);
         while (XPending(x_) > 0) {
             XEvent event;
             XNextEvent(x_, &event);
             if (event.type == ClientMessage && event.xclient.message_type == question_)
-                asked_.push_back(event.xclient.window);
+                heard_.push_back({true, event.xclient.window});
+            else if (event.type == CreateNotify)
+                heard_.push_back({false, event.xcreatewindow.window});
         }
-        return std::count(asked_.begin(), asked_.end(), window);
     }
 
-private:
     XConnection x_;
     Atom question_ = None;
-    std::vector<XWindowId> asked_;
+    std::vector<Heard> heard_;
 };
 
 // Whether the window manager on `display` answers the question for a window of the test's own
@@ -175,6 +209,44 @@ TEST_P(FrameQuestion, IsAskedOfEachWindowManagerUntilItFailsToAnswer)
                    : std::string());
     desktop.Save(desktop.Grab(), std::string("shown-thrice-") + m.name);
 }
+
+// The real program: while its splash shows, one question is put for the story window to come,
+// about a window of its own that is not the story window, before the story window is even made
+// (which is after the splash's wait). Where the manager answers it, the story window is asked for
+// its own frame once, as it always was; where it does not (fluxbox 1.3.5), the story window is
+// shown asking nothing, so its show waits for no question of its own, only for what is left of the
+// 200 ms since the splash asked (none where the splash stayed up longer).
+class FrameQuestionAhead : public testing::TestWithParam<WindowManager> {};
+
+TEST_P(FrameQuestionAhead, IsPutWhileTheSplashShowsAndTheStoryWindowAsksOnlyOfAManagerThatAnswers)
+{
+    Desktop desktop(Desktop::Options{.windowManager = GetParam()});
+    const bool answers = AnswersTheQuestion(desktop.DisplayName());
+    FrameQuestions questions(desktop.DisplayName());
+    const auto program = desktop.Launch(TROCELO_PATH);
+    std::optional<XWindowId> story;
+    ASSERT_TRUE(desktop.WaitUntil([&] {
+        story = desktop.FindWindow("FormTrocelo");
+        return story && desktop.Viewable(*story);
+    }, 60s)) << "the story window did not show";
+    ASSERT_TRUE(desktop.Ping(*story)) << "the program does not answer";
+    const std::vector<XWindowId> ahead = questions.AskedBeforeMade(*story);
+    EXPECT_EQ(ahead.size(), 1u) << "questions before the story window was made";
+    if (!ahead.empty()) {
+        EXPECT_NE(ahead[0], *story);
+        EXPECT_EQ(questions.About(ahead[0]), 1) << "the window asked about for the windows to come";
+    }
+    EXPECT_EQ(questions.About(*story), answers ? 1 : 0)
+        << NameOf(GetParam()) << (answers ? " answers" : " does not answer");
+}
+
+// The window managers on the table that list the question (kwin and i3 do not).
+INSTANTIATE_TEST_SUITE_P(Desktops, FrameQuestionAhead,
+                         testing::Values(WindowManager::Fluxbox, WindowManager::Openbox, WindowManager::Xfwm4,
+                                         WindowManager::Icewm, WindowManager::Mutter),
+                         [](const testing::TestParamInfo<WindowManager>& info) {
+                             return std::string(NameOf(info.param));
+                         });
 
 INSTANTIATE_TEST_SUITE_P(
     Desktops, FrameQuestion,

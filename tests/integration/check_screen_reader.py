@@ -265,5 +265,9 @@ with XSession() as x:
             with open(f"{home}/orca.out") as out:
                 print("Orca's own output:\n" + out.read())
             print("The end of Orca's debug output:\n" + "\n".join(speech.log[-400:]))
+            # What Orca heard of and set aside, and why, from its whole run: near the end of the
+            # output, where a CI log that keeps only its head and tail still shows it.
+            set_aside = re.compile(r"Ignoring|obsoleted by|[Ii]s dead|defunct|Not processing|Could not get script")
+            print("What Orca set aside:\n" + "\n".join([line for line in speech.log if set_aside.search(line)][-60:]))
 
 finish()
