@@ -176,18 +176,28 @@ void TForm::Update()
     if (!isVisible())
         return;
     // A window that is not yet exposed paints nowhere: let the window system map it first,
-    // handling its own events but no user input, and its frame hold all of it (what is drawn
-    // outside the frame is lost, and the exposures that follow the frame's growth find the program
-    // in its wait). The wait sleeps until the window system says something; the ticking timer
-    // only keeps it to its bound.
+    // handling its own events but no user input, and its frame be mapped and hold all of it (what
+    // is drawn before the frame is mapped, or outside it, is lost, and the exposures that follow
+    // find the program in its wait). The wait sleeps until the window system says something; the
+    // ticking timer only keeps it to its bound.
+    //
+    // Qt paints nothing while it waits: Qt takes the window's own map for its exposure, though the
+    // frame around it may not be mapped yet, and the exposures that come with the frame's last
+    // change may still be unhandled when the window system's answer says all of it shows. The
+    // window is painted once, whole, after the wait.
     QWindow* window = windowHandle();
+    const bool updating = updatesEnabled();
+    setUpdatesEnabled(false);
     const QDeadlineTimer bound(5000);
     QTimer tick;
     tick.start(50);
-    while (window && !(window->isExposed() && frame_.WhollyInside()) && !bound.hasExpired())
+    while (window && !(window->isExposed() && frame_.WhollyShown()) && !bound.hasExpired())
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
     tick.stop();
-    // Painted now, and on the screen once the window system has taken every request so far.
+    // Updates allowed again mark the form and each of its controls for painting (a repaint of the
+    // form alone would paint nothing, covered as it is by its opaque client area): all are painted
+    // now, in one pass, and on the screen once the window system has taken every request so far.
+    setUpdatesEnabled(updating);
     repaint();
     QGuiApplication::sync();
     WaitUntilPresented(window);

@@ -179,10 +179,10 @@ QMargins WindowFrame::Now() const
     return QtFrame(window_);
 }
 
-bool WindowFrame::WhollyInside() const
+bool WindowFrame::WhollyShown() const
 {
 #if TROCELO_X11
-    return X11Window::WhollyInsideItsFrame(window_);
+    return X11Window::WhollyShownInItsFrame(window_);
 #else
     return true;
 #endif

@@ -57,9 +57,9 @@ public:
     FrameAtShow BeforeMap();
     // The frame around the window now.
     QMargins Now() const;
-    // Whether the whole of the mapped window is inside the frame that holds it, so that what it
-    // draws shows (X11Window.h); true elsewhere.
-    bool WhollyInside() const;
+    // Whether the whole of the mapped window shows: its frame is mapped and holds all of it, so
+    // that what it draws is kept (X11Window.h); true elsewhere.
+    bool WhollyShown() const;
     // Takes from the unmapped native window the window manager's requests to redraw after a
     // resize (X11Window.h); nothing elsewhere.
     void NoRedrawRequests();

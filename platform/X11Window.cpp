@@ -263,15 +263,21 @@ bool StandInFrameTold()
     return server && server->standIn != XCB_WINDOW_NONE && Extents(&server->ewmh, server->standIn).has_value();
 }
 
-bool WhollyInsideItsFrame(const QWidget& window)
+bool WhollyShownInItsFrame(const QWidget& window)
 {
     xcb_connection_t* c = Connection();
     const auto id = xcb_window_t(window.internalWinId());
     if (!c || !id)
         return true;
-    auto own = Owned(xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr));
-    if (!own)
+    const xcb_get_window_attributes_cookie_t state = xcb_get_window_attributes(c, id);
+    const xcb_get_geometry_cookie_t geometry = xcb_get_geometry(c, id);
+    const auto attributes = Owned(xcb_get_window_attributes_reply(c, state, nullptr));
+    auto own = Owned(xcb_get_geometry_reply(c, geometry, nullptr));
+    if (!attributes || !own)
         return true;
+    // Viewable: the window and every window that holds it are mapped.
+    if (attributes->map_state != XCB_MAP_STATE_VIEWABLE)
+        return false;
     // Up the window tree to the root, whose edges are the screen's: a window may stand partly off
     // the screen.
     xcb_window_t inner = id;

@@ -61,11 +61,13 @@ void AskFrameForStandIn();
 // Whether the window manager has told a frame for the stand-in since it was last asked.
 bool StandInFrameTold();
 
-// Whether the whole of the mapped `window` is inside each of the windows that hold it (the window
-// manager's frame): a window manager may map its frame small and grow it only afterwards (kwin
-// maps it 1x1), and what is drawn into the part of the window outside it is lost. True off X11,
-// or where it cannot be told.
-bool WhollyInsideItsFrame(const QWidget& window);
+// Whether the whole of the mapped `window` shows: the window and each of the windows that hold it
+// (the window manager's frame) are mapped, and it is wholly inside each of them. What is drawn into
+// a window whose frame is not mapped yet, or into the part of it outside its frame, is lost, and
+// Qt takes the window's own map for its exposure: fluxbox maps the window inside its frame before
+// it maps the frame, and kwin maps its frame 1x1 and grows it only afterwards. True off X11, or
+// where it cannot be told.
+bool WhollyShownInItsFrame(const QWidget& window);
 
 // Takes _NET_WM_SYNC_REQUEST from the protocols the unmapped `window` says it speaks (its
 // WM_PROTOCOLS), which Qt lists for every window: a window manager then does not wait for the

@@ -34,6 +34,16 @@ size_t IndexOf(const std::vector<WindowEvent>& events, WindowEvent::Kind kind, X
     return events.size();
 }
 
+// The program's windows as the server told of them, in order: created, mapped, unmapped, destroyed.
+std::string EventLog(Desktop& desktop)
+{
+    desktop.Pump();
+    std::string log;
+    for (const auto& e : desktop.Events())
+        log += std::string(" ") + "CMUD"[e.kind] + ":" + desktop.LastKnownName(e.window);
+    return log;
+}
+
 // The story window, once it is on the screen (within a minute).
 std::optional<XWindowId> WaitForTheStoryWindow(Desktop& desktop)
 {
@@ -130,7 +140,8 @@ TEST(Startup, SplashIsDrawnBeforeTheWaitAndGoneBeforeTheStoryWindow)
 }
 
 // Under each window manager of the private desktop, the tiling one and the compositing ones
-// among them (kwin maps a window's frame at 1x1 and gives it its size only afterwards): the
+// among them (kwin maps a window's frame at 1x1 and gives it its size only afterwards; fluxbox
+// maps the window inside its frame before it maps the frame, and moves it in the frame after): the
 // splash window holds the drawn splash before the wait ends, and stands centred with no frame,
 // at its own size.
 class SplashUnder : public testing::TestWithParam<WindowManager> {};
@@ -142,7 +153,8 @@ TEST_P(SplashUnder, ItsWindowHoldsTheDrawnSplashBeforeTheWait)
     Desktop desktop(options);
     const auto program = desktop.Launch(TROCELO_PATH);
     const std::optional<XWindowId> splash = WaitFor(desktop);
-    ASSERT_TRUE(splash) << "no splash window";
+    // Where none shows, what the server told of the program's windows.
+    ASSERT_TRUE(splash) << "no splash window:" << EventLog(desktop);
 
     // What the window holds is what the program drew; a compositing window manager shows it
     // in its own time. Stopped once it is drawn, the program is still in its wait.
@@ -195,19 +207,13 @@ TEST_P(SplashUnder, ItsWindowHoldsTheDrawnSplashBeforeTheWait)
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, SplashUnder,
-                         testing::Values(WindowManager::Openbox, WindowManager::Xfwm4, WindowManager::Icewm,
-                                         WindowManager::Mutter, WindowManager::Kwin, WindowManager::I3,
-                                         WindowManager::Bare),
+                         testing::Values(WindowManager::Openbox, WindowManager::Xfwm4, WindowManager::Fluxbox,
+                                         WindowManager::Icewm, WindowManager::Mutter, WindowManager::Kwin,
+                                         WindowManager::I3, WindowManager::Bare),
                          [](const auto& info) {
                              const std::string_view name = NameOf(info.param);
                              return name == "none" ? std::string("NoWindowManager") : std::string(name);
                          });
-
-// Under fluxbox 1.3 the splash window still holds nothing in about one start of ten (three of
-// 30; 17 of 30 before the program waited for its frame to hold all of it): its window shows for
-// a moment only, black. Not yet understood; run it with --gtest_also_run_disabled_tests.
-INSTANTIATE_TEST_SUITE_P(DISABLED_Fluxbox, SplashUnder, testing::Values(WindowManager::Fluxbox),
-                         [](const auto& info) { return std::string(NameOf(info.param)); });
 
 // The splash as it is first painted, pixel for pixel: the faces, the picture and the colours of
 // the reference grab kept beside this test, taken of the program on this same desktop on this

@@ -269,6 +269,27 @@ TEST_F(SplashWindowTest, ShowAndUpdatePaintEveryPartOnce)
     EXPECT_EQ(OnScreen().pixel(120, 20), kFace);
 }
 
+// Update paints the whole window itself once it shows, whatever Qt has painted of it before on the
+// window system's reports: called again on the shown window, it paints every control again (a
+// repaint of the form alone would paint none of them, covered as it is by its client area).
+TEST_F(SplashWindowTest, UpdateOnAShownWindowPaintsEveryPartAgain)
+{
+    ShowPainted();
+    PaintCounter counter;
+    qApp->installEventFilter(&counter);
+    form->Update();
+    qApp->removeEventFilter(&counter);
+    int controls = 0;
+    for (QWidget* widget : form->findChildren<QWidget*>()) {
+        if (widget->objectName().startsWith("qt_") || !widget->isVisible())
+            continue;
+        SCOPED_TRACE(widget->metaObject()->className());
+        ++controls;
+        EXPECT_GE(counter.paints[widget], 1);
+    }
+    EXPECT_GE(controls, 8);
+}
+
 TEST_F(SplashWindowTest, ShowsTheProgramsIconStoredAsMainIcon)
 {
     // A PNG, which Qt decodes itself, in the 16 VGA colours and one transparent entry.
