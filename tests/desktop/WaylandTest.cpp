@@ -7,6 +7,7 @@
 // Where an X display is reachable the program runs on it, so that it can place its windows; where
 // Wayland is the only display it runs there and places nothing.
 #include "Process.h"
+#include "Splash.h"
 #include "XConnection.h"
 #include "XErrorGuard.h"
 #include "XProperty.h"
@@ -664,13 +665,32 @@ TEST_P(WaylandDesktop, WithBothDisplaysTheWindowsAreX11Windows)
             std::this_thread::sleep_for(1ms);
     }
     ASSERT_TRUE(splashSeen) << "no splash window was shown on XWayland's display";
-    // What it shows, kept for a look: painted as it is mapped, and held through the wait.
+    // Drawn before the wait: the splash is shown only from its Update to its Hide, around the wait,
+    // with no paint after it; so a window that holds the drawn splash while it is still shown was
+    // drawn before the wait ended. Kept for a look.
     QImage splashShown;
-    WaitUntil([&] {
-        splashShown = GrabWindow(x, splashWindow);
-        return splashShown.isNull() || splashShown.pixel(0, 0) != splashShown.pixel(splashShown.width() / 2, 40);
-    }, 2s);
+    bool gone = false;
+    const bool drawn = WaitUntil([&] {
+        const QImage now = GrabWindow(x, splashWindow);
+        gone = now.isNull() && !splashShown.isNull();
+        if (!now.isNull())
+            splashShown = now;
+        return Splash::Drawn(splashShown) || gone || !program->Running();
+    }, 10s);
     splashShown.save(QString::fromStdString(Compositor::OutputDir() + "/splash.png"), "PNG");
+    EXPECT_TRUE(drawn && Splash::Drawn(splashShown)) << "the splash's window never held the drawn splash while it was "
+                                                        "shown (see splash.png)";
+    // And drawn as on any X server: the release's reference grab, pixel for pixel.
+    const QImage reference = QImage(QStringLiteral(SPLASH_REFERENCE_PATH)).convertToFormat(QImage::Format_RGB32);
+    EXPECT_FALSE(reference.isNull()) << "no reference grab at " << SPLASH_REFERENCE_PATH;
+    if (!reference.isNull() && Splash::Drawn(splashShown)) {
+        int differing = 0;
+        for (int py = 0; py < std::min(reference.height(), splashShown.height()); ++py)
+            for (int px = 0; px < std::min(reference.width(), splashShown.width()); ++px)
+                differing += reference.pixel(px, py) != splashShown.pixel(px, py);
+        EXPECT_EQ(splashShown.size(), reference.size());
+        EXPECT_EQ(differing, 0) << "pixels differ from the reference grab " << SPLASH_REFERENCE_PATH << " (see splash.png)";
+    }
     ASSERT_TRUE(splashAsked) << "the program asked no place for the splash";
     EXPECT_EQ(*splashAsked, centred.topLeft()) << "centred on the whole screen";
     EXPECT_EQ(splashClient.size(), centred.size());
