@@ -68,10 +68,6 @@ std::optional<WindowPlacement::Request> WindowPlacement::Settled(const QRect& ou
         elsewhere_ = outer.topLeft();
         return std::nullopt;
     }
-    // Never yet settled in the state it was shown in: the window manager told the normal state
-    // before it had put the window in the one asked for (weston's maps it so), which is no restore.
-    if (!elsewhere_)
-        return std::nullopt;
     restoreOwed_ = false;
     if (outer.size() == asked_.size())
         return std::nullopt;

@@ -189,9 +189,9 @@ const CompositorRow Compositors[] = {
      32, 32,
      // Its X window manager also puts back any focus an X client sets.
      "weston's headless backend has no seat: it activates no window, and no key reaches one",
-     "weston 10's X window manager writes the mapped window's _NET_WM_STATE without the maximized state the program "
-     "set, and maximizes it only later; on a busy machine, now and then, never (its window left at 240,402 735x470); "
-     "weston 14 maximizes it every time",
+     "weston's X window manager writes the mapped window's _NET_WM_STATE without the maximized state the program set, "
+     "and maximizes it only later; a window told it is normal in between places itself at its normal bounds, which "
+     "weston takes as the end of the maximizing (now and then, as the two race; weston 10 does, 14 does not)",
      14},
     {"mutter", MUTTER_PATH, "mutter", Announces::ThroughItsCommand, MutterCommand, {"GSETTINGS_BACKEND=keyfile"}, true,
      false, CompositorRow::Frames::Told, 0, 0, nullptr, nullptr, 0},
@@ -704,7 +704,7 @@ TEST_P(WaylandDesktop, WithBothDisplaysTheWindowsAreX11Windows)
     }
     EXPECT_EQ(splashClass, std::make_pair(std::string("trocelo"), std::string("trocelo")));
 
-    const auto story = StoryWindow(x, program->Pid());
+        const auto story = StoryWindow(x, program->Pid());
     ASSERT_TRUE(story);
     const auto [window, asked] = *story;
     // The compositor tells no frame before the map: the outer bounds' corner is asked for, or,

@@ -179,17 +179,6 @@ const std::vector<Sequence> sequences = {
         {Restored{}, {}},
         {Settled{MaximizedBounds}, {}},
     }},
-    // Told it is normal as it maps, before the window manager maximizes it (weston 10): no
-    // restore yet, and nothing asked; the first restore after the maximize is judged as ever.
-    {"ToldNormalBeforeItWasMaximizedItIsNotRestored", Laid, {}, {
-        {Show{Told, Framed, false}, Request{Laid, Framed}},
-        {Restored{}, {}},
-        {Settled{QRect(37, 266, 723, 437)}, {}},
-        {Maximized{}, {}},
-        {Settled{MaximizedBounds}, {}},
-        {Restored{}, {}},
-        {Settled{MaximizedBounds}, Request{Laid, Framed}},
-    }},
     // Restored through a drag of its title bar: the window stands where the user let it go.
     // With the size asked for, the window manager kept the bounds and nothing is asked; with
     // another, the window takes its size where the user put it.
