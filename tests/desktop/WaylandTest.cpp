@@ -704,7 +704,7 @@ TEST_P(WaylandDesktop, WithBothDisplaysTheWindowsAreX11Windows)
     }
     EXPECT_EQ(splashClass, std::make_pair(std::string("trocelo"), std::string("trocelo")));
 
-        const auto story = StoryWindow(x, program->Pid());
+    const auto story = StoryWindow(x, program->Pid());
     ASSERT_TRUE(story);
     const auto [window, asked] = *story;
     // The compositor tells no frame before the map: the outer bounds' corner is asked for, or,
