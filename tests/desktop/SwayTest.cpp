@@ -12,6 +12,7 @@
 #include "Splash.h"
 
 #include "Process.h"
+#include "TextFile.h"
 #include "XConnection.h"
 #include "XErrorGuard.h"
 
@@ -69,14 +70,6 @@ bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds boun
         std::this_thread::sleep_for(10ms);
     }
     return true;
-}
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 // One connection to sway's IPC, the i3 protocol: each message is "i3-ipc", the payload's length
@@ -282,8 +275,8 @@ public:
         o.stdoutPath = o.stderrPath = Log();
         sway_ = std::make_unique<Process>(o);
         if (!WaitUntil([&] { return fs::exists(ready) || !sway_->Running(); }, 30s) || !fs::exists(ready))
-            throw std::runtime_error("sway did not come up:\n" + ReadAll(Log()));
-        std::istringstream told(ReadAll(ready));
+            throw std::runtime_error("sway did not come up:\n" + ReadTextFile(Log()));
+        std::istringstream told(ReadTextFile(ready));
         std::string wayland;
         std::getline(told, xDisplay_);
         std::getline(told, wayland);
@@ -494,7 +487,7 @@ TEST_P(UnderSway, TheSplashFloatsCentredWithNoFrameThenTheStoryWindowShows)
                 stopped = true;
             }
         }
-    ASSERT_TRUE(stopped) << "sway never had a splash window of the program\n" << ReadAll(sway.Log());
+    ASSERT_TRUE(stopped) << "sway never had a splash window of the program\n" << ReadTextFile(sway.Log());
     ASSERT_TRUE(WaitUntil([&] { return program->State() == 'T'; }, 5s));
 
     // sway places a window by itself, stopped client or not.
@@ -632,7 +625,7 @@ TEST(SwayDesktop, TheSplashIsOnTheScreenBeforeTheWaitBegins)
     ASSERT_TRUE(up) << "no story window with the keyboard after the splash";
     ASSERT_TRUE(sway.Type("f"));
     ASSERT_TRUE(program->Wait(15s)) << "the program did not end on F";
-    const std::string trace = ReadAll(output + "/program.log");
+    const std::string trace = ReadTextFile(output + "/program.log");
     // libwayland names an object "interface@id" (1.21) or "interface#id" (1.23).
     const QString text = QString::fromStdString(trace);
     const auto firstSurface = QRegularExpression(uR"(get_xdg_surface\(new id xdg_surface[@#]\d+, wl_surface[@#](\d+)\))"_s).match(text);

@@ -8,6 +8,7 @@
 // Wayland is the only display it runs there and places nothing.
 #include "Process.h"
 #include "Splash.h"
+#include "TextFile.h"
 #include "XConnection.h"
 #include "XErrorGuard.h"
 #include "XProperty.h"
@@ -51,21 +52,6 @@ constexpr int ScreenHeight = 1024;
 // The splash window's size, as laid out.
 constexpr int SplashWidth = 484;
 constexpr int SplashHeight = 188;
-
-void WriteFile(const std::filesystem::path& path, const std::string& text)
-{
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream out(path);
-    out << text;
-    if (!out.flush())
-        throw std::runtime_error("cannot write " + path.string());
-}
-
-std::string ReadFile(const std::string& path)
-{
-    QFile f(QString::fromStdString(path));
-    return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
-}
 
 // Where a compositor runs: a folder that is its runtime folder and its home (its settings are
 // written there, none of the user's reach it), and the name of its Wayland socket in it.
@@ -122,10 +108,10 @@ struct CompositorRow {
 // 10 maximizes no XWayland window.
 std::vector<std::string> WestonCommand(const Place& place, const std::string& program, const std::string&)
 {
-    WriteFile(place.folder + "/weston.ini", "[shell]\n"
-                                            "animation=none\n"
-                                            "close-animation=none\n"
-                                            "startup-animation=none\n");
+    WriteTextFile(place.folder + "/weston.ini", "[shell]\n"
+                                                "animation=none\n"
+                                                "close-animation=none\n"
+                                                "startup-animation=none\n");
     return {program,
             "--backend=headless-backend.so",
             "--xwayland",
@@ -141,9 +127,9 @@ std::vector<std::string> WestonCommand(const Place& place, const std::string& pr
 // keyfile backend; no dconf to start), on a session bus of its own.
 std::vector<std::string> MutterCommand(const Place& place, const std::string& program, const std::string& ready)
 {
-    WriteFile(place.folder + "/.config/glib-2.0/settings/keyfile", "[org/gnome/desktop/wm/preferences]\n"
-                                                                   "titlebar-uses-system-font=false\n"
-                                                                   "titlebar-font='DejaVu Sans Bold 9'\n");
+    WriteTextFile(place.folder + "/.config/glib-2.0/settings/keyfile", "[org/gnome/desktop/wm/preferences]\n"
+                                                                       "titlebar-uses-system-font=false\n"
+                                                                       "titlebar-font='DejaVu Sans Bold 9'\n");
     return {DBUS_RUN_SESSION_PATH,
             "--",
             program,
@@ -163,10 +149,10 @@ std::vector<std::string> MutterCommand(const Place& place, const std::string& pr
 // activities). Its one command is one string, which it splits itself.
 std::vector<std::string> KwinCommand(const Place& place, const std::string& program, const std::string& ready)
 {
-    WriteFile(place.folder + "/.config/kwinrc", "[org.kde.kdecoration2]\n"
-                                                "library=org.kde.breeze\n"
-                                                "theme=Breeze\n");
-    WriteFile(place.folder + "/.config/kdeglobals", "[WM]\nactiveFont=DejaVu Sans,9,-1,5,75,0,0,0,0,0\n");
+    WriteTextFile(place.folder + "/.config/kwinrc", "[org.kde.kdecoration2]\n"
+                                                    "library=org.kde.breeze\n"
+                                                    "theme=Breeze\n");
+    WriteTextFile(place.folder + "/.config/kdeglobals", "[WM]\nactiveFont=DejaVu Sans,9,-1,5,75,0,0,0,0,0\n");
     return {DBUS_RUN_SESSION_PATH,
             "--",
             program,
@@ -259,7 +245,7 @@ public:
             if (!std::filesystem::exists(folder + "/" + place_.socket))
                 return false;
             if (row.announces == Announces::InItsLog) {
-                const QString log = QString::fromStdString(ReadFile(folder + "/weston.log"));
+                const QString log = QString::fromStdString(ReadTextFile(folder + "/weston.log"));
                 const auto m = listening.match(log);
                 if (m.hasMatch())
                     xDisplay_ = m.captured(1).toStdString();
@@ -268,7 +254,7 @@ public:
                     majorVersion_ = v.captured(1).toInt();
                 return m.hasMatch();
             }
-            const QStringList lines = QString::fromStdString(ReadFile(readyFile)).split(u'\n');
+            const QStringList lines = QString::fromStdString(ReadTextFile(readyFile)).split(u'\n');
             if (lines.size() < 2 || lines[0].isEmpty())
                 return false;
             xDisplay_ = lines[0].toStdString();
@@ -375,7 +361,7 @@ public:
         return std::make_unique<Process>(o);
     }
 
-    std::string ProgramErrors() const { return ReadFile(OutputDir() + "/program.err"); }
+    std::string ProgramErrors() const { return ReadTextFile(OutputDir() + "/program.err"); }
 
     // The test's own folder for what it keeps: the program's output, grabs, the compositor's log.
     static const std::string& OutputDir()

@@ -3,6 +3,8 @@
 // SPDX-License-Identifier: MIT
 
 #include "XSession.h"
+
+#include "TextFile.h"
 #include "XConnection.h"
 #include "XProperty.h"
 
@@ -34,15 +36,6 @@ namespace {
 // Noto Sans once a desktop's fonts are in). From fonts-dejavu-core in tools/debian-packages.
 constexpr const char* TitleFace = "DejaVu Sans";
 
-void WriteFile(const std::filesystem::path& path, const std::string& text)
-{
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream out(path);
-    out << text;
-    if (!out.flush())
-        throw std::runtime_error("cannot write " + path.string());
-}
-
 std::string ReadFile(const std::filesystem::path& path)
 {
     std::ifstream in(path);
@@ -70,7 +63,7 @@ std::vector<std::string> OpenboxSettings(const std::string& home)
                  + "</name><size>8</size><weight>bold</weight><slant>normal</slant></font>\n";
     }
     rc.replace(from, to + std::string_view("</theme>").size() - from, theme + "</theme>");
-    WriteFile(home + "/.config/openbox/rc.xml", rc);
+    WriteTextFile(home + "/.config/openbox/rc.xml", rc);
     return {OPENBOX_PATH, "--sm-disable", "--config-file", home + "/.config/openbox/rc.xml"};
 }
 
@@ -79,16 +72,16 @@ std::vector<std::string> OpenboxSettings(const std::string& home)
 // compositing, so that what a grab of the root shows is what the windows drew.
 std::vector<std::string> Xfwm4Settings(const std::string& home)
 {
-    WriteFile(home + "/.config/xfce4/xfconf/xfce-perchannel-xml/xfwm4.xml",
-              std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                          "<channel name=\"xfwm4\" version=\"1.0\">\n"
-                          "  <property name=\"general\" type=\"empty\">\n"
-                          "    <property name=\"theme\" type=\"string\" value=\"Default\"/>\n"
-                          "    <property name=\"title_font\" type=\"string\" value=\"")
-                  + TitleFace + " Bold 9\"/>\n"
-                                "    <property name=\"use_compositing\" type=\"bool\" value=\"false\"/>\n"
-                                "  </property>\n"
-                                "</channel>\n");
+    WriteTextFile(home + "/.config/xfce4/xfconf/xfce-perchannel-xml/xfwm4.xml",
+                  std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                              "<channel name=\"xfwm4\" version=\"1.0\">\n"
+                              "  <property name=\"general\" type=\"empty\">\n"
+                              "    <property name=\"theme\" type=\"string\" value=\"Default\"/>\n"
+                              "    <property name=\"title_font\" type=\"string\" value=\"")
+                      + TitleFace + " Bold 9\"/>\n"
+                                    "    <property name=\"use_compositing\" type=\"bool\" value=\"false\"/>\n"
+                                    "  </property>\n"
+                                    "</channel>\n");
     return {DBUS_RUN_SESSION_PATH, "--", XFWM4_PATH, "--compositor=off", "--sm-client-disable"};
 }
 
@@ -97,14 +90,14 @@ std::vector<std::string> Xfwm4Settings(const std::string& home)
 // in a window); the style's font overlaid by our face.
 std::vector<std::string> FluxboxSettings(const std::string& home)
 {
-    WriteFile(home + "/.fluxbox/init", "session.configVersion: 13\n"
-                                       "session.menuFile: /etc/X11/fluxbox/fluxbox-menu\n"
-                                       "session.keyFile: /etc/X11/fluxbox/keys\n"
-                                       "session.styleFile: /usr/share/fluxbox/styles/Squared_for_Debian\n"
-                                       "session.styleOverlay: ~/.fluxbox/overlay\n"
-                                       "session.screen0.toolbar.tools: prevworkspace, workspacename, nextworkspace, "
-                                       "iconbar, systemtray\n");
-    WriteFile(home + "/.fluxbox/overlay", std::string("background: none\n*font: ") + TitleFace + "-8\n");
+    WriteTextFile(home + "/.fluxbox/init", "session.configVersion: 13\n"
+                                           "session.menuFile: /etc/X11/fluxbox/fluxbox-menu\n"
+                                           "session.keyFile: /etc/X11/fluxbox/keys\n"
+                                           "session.styleFile: /usr/share/fluxbox/styles/Squared_for_Debian\n"
+                                           "session.styleOverlay: ~/.fluxbox/overlay\n"
+                                           "session.screen0.toolbar.tools: prevworkspace, workspacename, nextworkspace, "
+                                           "iconbar, systemtray\n");
+    WriteTextFile(home + "/.fluxbox/overlay", std::string("background: none\n*font: ") + TitleFace + "-8\n");
     return {FLUXBOX_PATH, "-rc", home + "/.fluxbox/init"};
 }
 
@@ -113,15 +106,15 @@ std::vector<std::string> FluxboxSettings(const std::string& home)
 // font, in the file whose settings win over the theme's.
 std::vector<std::string> IcewmSettings(const std::string& home)
 {
-    WriteFile(home + "/.icewm/preferences", "ShowTaskBar=0\n"
-                                            "DesktopBackgroundImage=\"\"\n"
-                                            "SupportSemitransparency=0\n");
+    WriteTextFile(home + "/.icewm/preferences", "ShowTaskBar=0\n"
+                                                "DesktopBackgroundImage=\"\"\n"
+                                                "SupportSemitransparency=0\n");
     std::string fonts;
     for (const char* setting : {"TitleFontNameXft", "MenuFontNameXft", "StatusFontNameXft", "QuickSwitchFontNameXft",
                                 "ToolTipFontNameXft", "ListBoxFontNameXft", "NormalButtonFontNameXft",
                                 "ActiveButtonFontNameXft", "MinimizedWindowFontNameXft"})
         fonts += std::string(setting) + "=\"" + TitleFace + ":size=9:bold\"\n";
-    WriteFile(home + "/.icewm/prefoverride", fonts);
+    WriteTextFile(home + "/.icewm/prefoverride", fonts);
     return {ICEWM_PATH, "--config=" + home + "/.icewm/preferences", "--theme=win95/default.theme"};
 }
 
@@ -130,10 +123,10 @@ std::vector<std::string> IcewmSettings(const std::string& home)
 // (no dconf to start, nothing of the user's), on a session bus of its own.
 std::vector<std::string> MutterSettings(const std::string& home)
 {
-    WriteFile(home + "/.config/glib-2.0/settings/keyfile", std::string("[org/gnome/desktop/wm/preferences]\n"
-                                                                       "titlebar-uses-system-font=false\n"
-                                                                       "titlebar-font='")
-                                                               + TitleFace + " Bold 9'\n");
+    WriteTextFile(home + "/.config/glib-2.0/settings/keyfile", std::string("[org/gnome/desktop/wm/preferences]\n"
+                                                                           "titlebar-uses-system-font=false\n"
+                                                                           "titlebar-font='")
+                                                                   + TitleFace + " Bold 9'\n");
     return {ENV_PATH, "GSETTINGS_BACKEND=keyfile", DBUS_RUN_SESSION_PATH, "--", MUTTER_PATH, "--x11", "--replace",
             "--sm-disable"};
 }
@@ -144,13 +137,13 @@ std::vector<std::string> KwinSettings(const std::string& home)
 {
     // No tiling by dragging to a screen edge: a drag that a busy machine delivers in jumps would
     // otherwise tile the window where a user's drag would have moved it.
-    WriteFile(home + "/.config/kwinrc", "[org.kde.kdecoration2]\n"
-                                        "library=org.kde.breeze\n"
-                                        "theme=Breeze\n"
-                                        "[Windows]\n"
-                                        "ElectricBorderMaximize=false\n"
-                                        "ElectricBorderTiling=false\n");
-    WriteFile(home + "/.config/kdeglobals", std::string("[WM]\nactiveFont=") + TitleFace + ",9,-1,5,75,0,0,0,0,0\n");
+    WriteTextFile(home + "/.config/kwinrc", "[org.kde.kdecoration2]\n"
+                                            "library=org.kde.breeze\n"
+                                            "theme=Breeze\n"
+                                            "[Windows]\n"
+                                            "ElectricBorderMaximize=false\n"
+                                            "ElectricBorderTiling=false\n");
+    WriteTextFile(home + "/.config/kdeglobals", std::string("[WM]\nactiveFont=") + TitleFace + ",9,-1,5,75,0,0,0,0,0\n");
     return {DBUS_RUN_SESSION_PATH, "--", KWIN_X11_PATH, "--replace"};
 }
 
@@ -160,8 +153,8 @@ std::vector<std::string> I3Settings(const std::string& home)
 {
     // The first line says the file is in the format of i3 4 (else i3 converts it from 3's, and
     // adds a bar with a clock).
-    WriteFile(home + "/.config/i3/config",
-              std::string("# i3 config file (v4)\nfont pango:") + TitleFace + " 8\nfloating_modifier Mod1\n");
+    WriteTextFile(home + "/.config/i3/config",
+                  std::string("# i3 config file (v4)\nfont pango:") + TitleFace + " 8\nfloating_modifier Mod1\n");
     return {I3_PATH, "-c", home + "/.config/i3/config"};
 }
 
