@@ -11,6 +11,7 @@
 #include "Keyboard.h"
 #include "Image.h"
 #include "QtStart.h"
+#include "TeardownBound.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -165,9 +166,16 @@ int RunProgram(const char* programPath, const char* language, const char* deskto
     // The desktop entry its windows belong to: Qt names it to the window system (the Wayland app
     // id; _KDE_NET_WM_DESKTOP_FILE on X11, where the entry's StartupWMClass matches WM_CLASS).
     QGuiApplication::setDesktopFileName(QString::fromLatin1(desktopEntry));
+    // Made before the application, so that it goes after it: it bounds the application's close.
+    TeardownBound closing;
     TApplication application(QString::fromLocal8Bit(programPath));
     // The language of every text the program shows; assistive technology reads it from the
     // application's locale.
     QLocale::setDefault(QLocale(QString::fromLatin1(language)));
-    return RunMainBlock(mainBlock);
+    const int status = RunMainBlock(mainBlock);
+    // On Wayland, Qt's close of its connection may hang for good (see TeardownBound); it takes a
+    // few milliseconds otherwise.
+    if (QGuiApplication::platformName().startsWith(u"wayland"))
+        closing.Arm(status, std::chrono::seconds(3));
+    return status;
 }
