@@ -419,10 +419,11 @@ QImage Desktop::Grab(const QRect& wanted)
             XWindowAttributes a{};
             if (!XGetWindowAttributes(x_, children[i], &a) || a.map_state != IsViewable || a.c_class != InputOutput)
                 continue;
-            const QRect onScreen = QRect(a.x + a.border_width, a.y + a.border_width, a.width, a.height).intersected(rect);
+            const QPoint corner(a.x + a.border_width, a.y + a.border_width);
+            const QRect onScreen = QRect(corner, QSize(a.width, a.height)).intersected(rect);
             if (onScreen.isEmpty())
                 continue;
-            const QPoint inWindow = onScreen.topLeft() - QPoint(a.x + a.border_width, a.y + a.border_width);
+            const QPoint inWindow = onScreen.topLeft() - corner;
             if (XImage* xi = XGetImage(x_, children[i], inWindow.x(), inWindow.y(), unsigned(onScreen.width()),
                                        unsigned(onScreen.height()), AllPlanes, ZPixmap))
                 painter.drawImage(onScreen.topLeft() - rect.topLeft(), ToImage(xi));

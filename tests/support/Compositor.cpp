@@ -205,8 +205,9 @@ Compositor::Compositor(Options options)
         o.argv = row.command({folder_, socket_, options_.width, options_.height}, program, ready);
         o.env = EnvironmentWithout({"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "XAUTHORITY", "HOME", "XDG_*",
                                     "DBUS_SESSION_BUS_ADDRESS", "SESSION_MANAGER", "QT_*"});
-        for (std::string e : {"HOME=" + folder_, "XDG_RUNTIME_DIR=" + folder_, "XDG_CONFIG_HOME=" + folder_ + "/.config",
-                              "XDG_CACHE_HOME=" + folder_ + "/.cache", "XDG_DATA_HOME=" + folder_ + "/.local/share"})
+        for (std::string e : {"HOME=" + folder_, "XDG_RUNTIME_DIR=" + folder_,
+                              "XDG_CONFIG_HOME=" + folder_ + "/.config", "XDG_CACHE_HOME=" + folder_ + "/.cache",
+                              "XDG_DATA_HOME=" + folder_ + "/.local/share"})
             o.env.push_back(e);
         // No accessibility bridge: mutter's frames (a GTK client of its own) would start an
         // accessibility bus for the desktop.

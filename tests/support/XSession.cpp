@@ -505,8 +505,9 @@ void XSession::SetMonitors(const std::vector<Monitor>& monitors)
 void XSession::ReplaceWindowManager(WindowManager windowManager)
 {
     if (compositor_ || ManagerOf(windowManager).compositor)
-        throw std::invalid_argument("a compositor's X window manager is the compositor's own: " + std::string(NameOf(options_.windowManager))
-                                    + " cannot give way to " + std::string(NameOf(windowManager)));
+        throw std::invalid_argument("a compositor's X window manager is the compositor's own: "
+                                    + std::string(NameOf(options_.windowManager)) + " cannot give way to "
+                                    + std::string(NameOf(windowManager)));
     // Ended at once, as a window manager that is killed ends: the X server puts the windows it
     // managed back on the root, mapped, and the next takes them. One that ends on its own terms
     // puts them back on its own: fluxbox, told to end, did so now and then here in a way that
