@@ -168,8 +168,7 @@ TEST_P(UnderAWindowManager, ADraggedWindowStaysWhereTheUserPutIt)
     const bool moved = desktop->WaitUntil([&] {
         const bool held = desktop->PointerHeld(); // before the frame is read: a drop between counts next time
         const QRect now = desktop->FrameRect(window);
-        const bool settled = Mutter() ? now == dragEnd
-                                                                 : !held && now == dropped && now != restored;
+        const bool settled = Mutter() ? now == dragEnd : !held && now == dropped && now != restored;
         dropped = now;
         return settled;
     }, 10s);
