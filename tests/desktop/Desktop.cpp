@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
+
 #include <poll.h>
 #include <sys/wait.h>
 
@@ -46,6 +48,15 @@ std::string TestOutputDir(WindowManager windowManager)
 }
 
 } // namespace
+
+std::string TestNameOf(WindowManager windowManager)
+{
+    std::string name(NameOf(windowManager));
+    if (name == "none")
+        return "NoWindowManager";
+    std::replace(name.begin(), name.end(), '-', '_');
+    return name;
+}
 
 Desktop::Desktop(Options options)
 {
@@ -388,9 +399,40 @@ QImage Desktop::Grab(const QRect& wanted)
     const QRect rect = wanted.intersected(Screen());
     if (rect.isEmpty())
         return {};
-    XImage* xi = XGetImage(x_, DefaultRootWindow(x_), rect.x(), rect.y(), unsigned(rect.width()),
-                           unsigned(rect.height()), AllPlanes, ZPixmap);
-    return xi ? ToImage(xi) : QImage();
+    if (!session_->OnXWayland()) {
+        XImage* xi = XGetImage(x_, DefaultRootWindow(x_), rect.x(), rect.y(), unsigned(rect.width()),
+                               unsigned(rect.height()), AllPlanes, ZPixmap);
+        return xi ? ToImage(xi) : QImage();
+    }
+    // XWayland has no screen of its own to read: each top-level window holds its own contents,
+    // and the compositor shows them, in their stacking order, over its background. The screen is
+    // put together as it does, over black.
+    QImage screen(rect.size(), QImage::Format_RGB32);
+    screen.fill(Qt::black);
+    const XErrorGuard guard; // windows come and go while they are read
+    XGrabServer(x_);
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(x_, DefaultRootWindow(x_), &root, &parent, &children, &count)) {
+        QPainter painter(&screen);
+        for (unsigned i = 0; i < count; ++i) { // bottom to top
+            XWindowAttributes a{};
+            if (!XGetWindowAttributes(x_, children[i], &a) || a.map_state != IsViewable || a.c_class != InputOutput)
+                continue;
+            const QPoint corner(a.x + a.border_width, a.y + a.border_width);
+            const QRect onScreen = QRect(corner, QSize(a.width, a.height)).intersected(rect);
+            if (onScreen.isEmpty())
+                continue;
+            const QPoint inWindow = onScreen.topLeft() - corner;
+            if (XImage* xi = XGetImage(x_, children[i], inWindow.x(), inWindow.y(), unsigned(onScreen.width()),
+                                       unsigned(onScreen.height()), AllPlanes, ZPixmap))
+                painter.drawImage(onScreen.topLeft() - rect.topLeft(), ToImage(xi));
+        }
+        XFree(children);
+    }
+    XUngrabServer(x_);
+    XSync(x_, False);
+    return screen;
 }
 
 QImage Desktop::GrabWindow(XWindowId window)

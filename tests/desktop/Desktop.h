@@ -35,6 +35,10 @@ struct WindowEvent {
     std::string name; // the window's name as last known (empty if it never had one)
 };
 
+// The window manager's name as a test's case is named after it: letters, digits and underscores
+// ("mutter_wayland"), "NoWindowManager" for none.
+std::string TestNameOf(WindowManager windowManager);
+
 // A private desktop for one test (see XSession: Xvfb, 1280x1024, 24 bits unless told, on a
 // display number the server picks itself, with openbox unless told managing its windows), and a
 // connection of our own to it, through which the test looks at windows and pixels and sends input

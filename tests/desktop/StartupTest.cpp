@@ -209,11 +209,9 @@ TEST_P(SplashUnder, ItsWindowHoldsTheDrawnSplashBeforeTheWait)
 INSTANTIATE_TEST_SUITE_P(Desktops, SplashUnder,
                          testing::Values(WindowManager::Openbox, WindowManager::Xfwm4, WindowManager::Fluxbox,
                                          WindowManager::Icewm, WindowManager::Mutter, WindowManager::Kwin,
-                                         WindowManager::I3, WindowManager::Bare),
-                         [](const auto& info) {
-                             const std::string_view name = NameOf(info.param);
-                             return name == "none" ? std::string("NoWindowManager") : std::string(name);
-                         });
+                                         WindowManager::I3, WindowManager::Bare, WindowManager::MutterWayland,
+                                         WindowManager::KwinWayland),
+                         [](const auto& info) { return TestNameOf(info.param); });
 
 // The splash as it is first painted, pixel for pixel: the faces, the picture and the colours of
 // the reference grab kept beside this test, taken of the program on this same desktop on this

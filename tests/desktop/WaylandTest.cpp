@@ -6,6 +6,7 @@
 // backend, GNOME's mutter and KDE Plasma's kwin_wayland on virtual outputs, each with XWayland.
 // Where an X display is reachable the program runs on it, so that it can place its windows; where
 // Wayland is the only display it runs there and places nothing.
+#include "Compositor.h"
 #include "Process.h"
 #include "Splash.h"
 #include "TextFile.h"
@@ -38,7 +39,6 @@
 #include <fstream>
 #include <functional>
 #include <optional>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -53,38 +53,8 @@ constexpr int ScreenHeight = 1024;
 constexpr int SplashWidth = 484;
 constexpr int SplashHeight = 188;
 
-// Where a compositor runs: a folder that is its runtime folder and its home (its settings are
-// written there, none of the user's reach it), and the name of its Wayland socket in it.
-struct Place {
-    std::string folder;
-    std::string socket;
-};
-
-// weston tells XWayland's display in its log; mutter and kwin start a command once Wayland and
-// XWayland are up, with DISPLAY (and XAUTHORITY, where XWayland wants a cookie) set for it: that
-// command writes both into a file in the folder, and the compositor is ready once it is there.
-enum class Announces { InItsLog, ThroughItsCommand };
-
 struct CompositorRow {
-    const char* name;
-    // The program, as CMake found it (or its name, looked up on the PATH), and the package that
-    // holds it.
-    const char* program;
-    const char* package;
-    Announces announces;
-    // Writes its settings into the folder and returns its command line; `ready` is the command it
-    // is to start once it is up (ThroughItsCommand).
-    std::vector<std::string> (*command)(const Place& place, const std::string& program, const std::string& ready);
-    // More of its environment ("NAME=value").
-    std::vector<std::string> environment;
-    // It ends when the command it started ends (mutter): the command stays, and goes with the
-    // compositor's process group. kwin starts its command in a session of its own, which would
-    // outlive it: there the command ends at once.
-    bool endsWithItsCommand;
-    // It runs a copy of its program from the folder: kwin_wayland carries file capabilities
-    // (CAP_SYS_NICE, CAP_SYS_RESOURCE) that a container may refuse to execute, and runs as well
-    // without them.
-    bool runsACopy;
+    CompositorKind kind;
     // Where it draws a window's frame: in an X window it puts the window in, with a margin kept
     // all round for the shadow it draws outside the frame (weston: what it tells as the frame's
     // extents is no measure, since weston 14 tells a decorated window's for a borderless one); or
@@ -104,292 +74,35 @@ struct CompositorRow {
     int maximizingFrom;
 };
 
-// Its desktop shell with no animations. Its panel stays: with none (panel-position=none) weston
-// 10 maximizes no XWayland window.
-std::vector<std::string> WestonCommand(const Place& place, const std::string& program, const std::string&)
-{
-    WriteTextFile(place.folder + "/weston.ini", "[shell]\n"
-                                                "animation=none\n"
-                                                "close-animation=none\n"
-                                                "startup-animation=none\n");
-    return {program,
-            "--backend=headless-backend.so",
-            "--xwayland",
-            "--config=" + place.folder + "/weston.ini",
-            "--socket=" + place.socket,
-            "--width=" + std::to_string(ScreenWidth),
-            "--height=" + std::to_string(ScreenHeight),
-            "--idle-time=0",
-            "--log=" + place.folder + "/weston.log"};
-}
-
-// As GNOME runs it, without the shell: its settings from a key file in its home (GSettings'
-// keyfile backend; no dconf to start), on a session bus of its own.
-std::vector<std::string> MutterCommand(const Place& place, const std::string& program, const std::string& ready)
-{
-    WriteTextFile(place.folder + "/.config/glib-2.0/settings/keyfile", "[org/gnome/desktop/wm/preferences]\n"
-                                                                       "titlebar-uses-system-font=false\n"
-                                                                       "titlebar-font='DejaVu Sans Bold 9'\n");
-    return {DBUS_RUN_SESSION_PATH,
-            "--",
-            program,
-            "--wayland",
-            "--headless",
-            "--virtual-monitor",
-            std::to_string(ScreenWidth) + "x" + std::to_string(ScreenHeight),
-            "--wayland-display=" + place.socket,
-            "--",
-            "/bin/sh",
-            "-c",
-            ready};
-}
-
-// As Plasma runs it, on a virtual output, with XWayland, its Breeze decoration, on a session bus of
-// its own; nothing of a Plasma session it would look for (screen locker, global shortcuts,
-// activities). Its one command is one string, which it splits itself.
-std::vector<std::string> KwinCommand(const Place& place, const std::string& program, const std::string& ready)
-{
-    WriteTextFile(place.folder + "/.config/kwinrc", "[org.kde.kdecoration2]\n"
-                                                    "library=org.kde.breeze\n"
-                                                    "theme=Breeze\n");
-    WriteTextFile(place.folder + "/.config/kdeglobals", "[WM]\nactiveFont=DejaVu Sans,9,-1,5,75,0,0,0,0,0\n");
-    return {DBUS_RUN_SESSION_PATH,
-            "--",
-            program,
-            "--virtual",
-            "--xwayland",
-            "--width",
-            std::to_string(ScreenWidth),
-            "--height",
-            std::to_string(ScreenHeight),
-            "--socket",
-            place.socket,
-            "--no-lockscreen",
-            "--no-global-shortcuts",
-            "--no-kactivities",
-            "/bin/sh -c '" + ready + "'"};
-}
-
 const CompositorRow Compositors[] = {
-    {"weston", WESTON_PATH, "weston", Announces::InItsLog, WestonCommand, {}, false, false, CompositorRow::Frames::InX,
-     32, 32,
+    {CompositorKind::Weston, CompositorRow::Frames::InX, 32, 32,
      // Its X window manager also puts back any focus an X client sets.
      "weston's headless backend has no seat: it activates no window, and no key reaches one",
      "weston's X window manager writes the mapped window's _NET_WM_STATE without the maximized state the program set, "
      "and maximizes it only later; a window told it is normal in between places itself at its normal bounds, which "
      "weston takes as the end of the maximizing (now and then, as the two race; weston 10 does, 14 does not)",
      14},
-    {"mutter", MUTTER_PATH, "mutter", Announces::ThroughItsCommand, MutterCommand, {"GSETTINGS_BACKEND=keyfile"}, true,
-     false, CompositorRow::Frames::Told, 0, 0, nullptr, nullptr, 0},
-    {"kwin", KWIN_WAYLAND_PATH, "kwin-wayland", Announces::ThroughItsCommand, KwinCommand, {}, false, true,
-     CompositorRow::Frames::Told, 0, 0, nullptr, nullptr, 0},
+    {CompositorKind::Mutter, CompositorRow::Frames::Told, 0, 0, nullptr, nullptr, 0},
+    {CompositorKind::Kwin, CompositorRow::Frames::Told, 0, 0, nullptr, nullptr, 0},
 };
 
-// A compositor of the table on a folder and socket of its own, 1280x1024, with XWayland. It goes,
-// with its XWayland and all it started, when the object goes.
-class Compositor {
-public:
-    // Why the row cannot run on this machine; empty when it can.
-    static std::string Unavailable(const CompositorRow& row)
-    {
-        const std::string path = FindProgram(row.program);
-        if (access(path.c_str(), X_OK) != 0)
-            return std::string(row.program) + " is not installed (Debian package " + row.package + ")";
-        return {};
+// The test's own folder for what it keeps: the program's output, grabs, the compositor's log.
+const std::string& OutputDir()
+{
+    static std::string dir;
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "wayland";
+    std::replace(name.begin(), name.end(), '/', '_');
+    const std::string wanted = std::string(DESKTOP_OUTPUT_DIR) + "/" + name;
+    if (dir != wanted) {
+        dir = wanted;
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
     }
+    return dir;
+}
 
-    explicit Compositor(const CompositorRow& row)
-        : row_(row)
-    {
-        std::string folder = std::filesystem::temp_directory_path() / ("trocelo-" + std::string(row.name) + "-XXXXXX");
-        if (!mkdtemp(folder.data()))
-            throw std::runtime_error("cannot make a runtime folder");
-        place_ = {folder, "wayland-trocelo"};
-        std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
-        // XWayland's sockets go where every X server's go, a folder a desktop's boot makes; a
-        // container's fresh /tmp may lack it, and mutter and kwin do not make it themselves.
-        if (mkdir("/tmp/.X11-unix", 01777) == 0)
-            chmod("/tmp/.X11-unix", 01777);
-
-        std::string program = FindProgram(row.program);
-        if (row.runsACopy) {
-            const std::string copy = folder + "/" + std::filesystem::path(program).filename().string();
-            std::filesystem::copy_file(program, copy);
-            program = copy;
-        }
-        const std::string readyFile = folder + "/xwayland";
-        // Written whole, then renamed: the file is there only once both lines are.
-        std::string ready = "printf \"%s\\n%s\\n\" \"$DISPLAY\" \"$XAUTHORITY\" > " + readyFile + ".part && mv "
-                            + readyFile + ".part " + readyFile;
-        if (row.endsWithItsCommand)
-            ready += " && exec sleep infinity";
-
-        Process::Options o;
-        o.argv = row.command(place_, program, ready);
-        o.env = EnvironmentWithout({"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "XAUTHORITY", "HOME", "XDG_*",
-                                    "DBUS_SESSION_BUS_ADDRESS", "SESSION_MANAGER", "QT_*"});
-        for (std::string e : {"HOME=" + folder, "XDG_RUNTIME_DIR=" + folder, "XDG_CONFIG_HOME=" + folder + "/.config",
-                              "XDG_CACHE_HOME=" + folder + "/.cache", "XDG_DATA_HOME=" + folder + "/.local/share"})
-            o.env.push_back(e);
-        // No accessibility bridge: mutter's frames (a GTK client of its own) would start an
-        // accessibility bus for the desktop.
-        o.env.push_back("NO_AT_BRIDGE=1");
-        o.env.push_back("GTK_A11Y=none");
-        o.env.insert(o.env.end(), row.environment.begin(), row.environment.end());
-        o.stdoutPath = o.stderrPath = LogPath();
-        compositor_ = std::make_unique<Process>(o);
-
-        const QRegularExpression listening(QStringLiteral("xserver listening on display (:\\d+)"));
-        const auto deadline = std::chrono::steady_clock::now() + 30s;
-        auto announced = [&]() -> bool {
-            if (!std::filesystem::exists(folder + "/" + place_.socket))
-                return false;
-            if (row.announces == Announces::InItsLog) {
-                const QString log = QString::fromStdString(ReadTextFile(folder + "/weston.log"));
-                const auto m = listening.match(log);
-                if (m.hasMatch())
-                    xDisplay_ = m.captured(1).toStdString();
-                static const QRegularExpression version(QStringLiteral("\\] weston (\\d+)\\."));
-                if (const auto v = version.match(log); v.hasMatch())
-                    majorVersion_ = v.captured(1).toInt();
-                return m.hasMatch();
-            }
-            const QStringList lines = QString::fromStdString(ReadTextFile(readyFile)).split(u'\n');
-            if (lines.size() < 2 || lines[0].isEmpty())
-                return false;
-            xDisplay_ = lines[0].toStdString();
-            xAuthority_ = lines[1].toStdString();
-            return true;
-        };
-        while (!announced()) {
-            if (!compositor_->Running() || std::chrono::steady_clock::now() > deadline)
-                throw std::runtime_error(std::string(row.name) + " did not come up (see " + LogPath() + ")");
-            std::this_thread::sleep_for(20ms);
-        }
-        // This process's connections to XWayland, as the programs', show the cookie.
-        if (!xAuthority_.empty()) {
-            if (const char* before = getenv("XAUTHORITY"))
-                authorityBefore_ = before;
-            setenv("XAUTHORITY", xAuthority_.c_str(), 1);
-        }
-        // And it manages XWayland's windows (kwin starts XWayland when the first X client comes).
-        const XConnection connection(xDisplay_);
-        Display* x = connection;
-        const Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
-        auto checkAlive = [&](const char* what) {
-            if (!compositor_->Running() || std::chrono::steady_clock::now() > deadline)
-                throw std::runtime_error(std::string(row.name) + " " + what + " (see " + LogPath() + ")");
-        };
-        while (!XProperty::Single(x, DefaultRootWindow(x), check, XA_WINDOW)) {
-            checkAlive("does not manage XWayland's windows");
-            std::this_thread::sleep_for(20ms);
-        }
-        // And, where it says it answers what frame a window will have, it answers now: a
-        // program asks before it maps a window, and waits a short while only (mutter 48 answers
-        // once its frames' own client is up, which may be after it manages the screen).
-        const Atom request = XInternAtom(x, "_NET_REQUEST_FRAME_EXTENTS", False);
-        const auto supported = XProperty::Items(x, DefaultRootWindow(x), XInternAtom(x, "_NET_SUPPORTED", False), XA_ATOM);
-        if (supported && std::find(supported->begin(), supported->end(), request) != supported->end()) {
-            const Atom extents = XInternAtom(x, "_NET_FRAME_EXTENTS", False);
-            const Window probe = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 100, 100, 0, 0, 0);
-            for (bool answered = false; !answered;) {
-                XEvent e{};
-                e.xclient.type = ClientMessage;
-                e.xclient.window = probe;
-                e.xclient.message_type = request;
-                e.xclient.format = 32;
-                XSendEvent(x, DefaultRootWindow(x), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-                XSync(x, False);
-                for (int i = 0; i < 10 && !answered; ++i) {
-                    answered = XProperty::Items(x, probe, extents, XA_CARDINAL).has_value();
-                    if (!answered)
-                        std::this_thread::sleep_for(20ms);
-                }
-                if (!answered)
-                    checkAlive("does not answer what frame a window will have");
-            }
-            XDestroyWindow(x, probe);
-            XSync(x, False);
-        }
-    }
-
-    ~Compositor()
-    {
-        compositor_.reset();
-        if (!xAuthority_.empty()) {
-            if (authorityBefore_)
-                setenv("XAUTHORITY", authorityBefore_->c_str(), 1);
-            else
-                unsetenv("XAUTHORITY");
-        }
-        // Its log stays beside the test's screenshots.
-        std::error_code ignored;
-        std::filesystem::copy_file(LogPath(), OutputDir() + "/" + row_.name + ".log",
-                                   std::filesystem::copy_options::overwrite_existing, ignored);
-        if (row_.announces == Announces::InItsLog)
-            std::filesystem::copy_file(place_.folder + "/weston.log", OutputDir() + "/weston-own.log",
-                                       std::filesystem::copy_options::overwrite_existing, ignored);
-        std::filesystem::remove_all(place_.folder, ignored);
-    }
-
-    Compositor(const Compositor&) = delete;
-    Compositor& operator=(const Compositor&) = delete;
-
-    const std::string& XDisplay() const { return xDisplay_; }
-    // Its major version, where its log tells it (weston); 0 where not.
-    int MajorVersion() const { return majorVersion_; }
-
-    // Starts the program as a session on this desktop starts it: with WAYLAND_DISPLAY, and with
-    // DISPLAY naming XWayland if `withX11`; no platform named to Qt.
-    std::unique_ptr<Process> Launch(bool withX11, const std::vector<std::string>& extraEnv = {})
-    {
-        Process::Options o;
-        o.argv = {TROCELO_PATH};
-        o.env = EnvironmentWithout({"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "XDG_RUNTIME_DIR", "XAUTHORITY",
-                                    "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"});
-        o.env.push_back("XDG_RUNTIME_DIR=" + place_.folder);
-        o.env.push_back("WAYLAND_DISPLAY=" + place_.socket);
-        o.env.push_back("XDG_SESSION_TYPE=wayland");
-        if (withX11) {
-            o.env.push_back("DISPLAY=" + xDisplay_);
-            if (!xAuthority_.empty())
-                o.env.push_back("XAUTHORITY=" + xAuthority_);
-        }
-        o.env.insert(o.env.end(), extraEnv.begin(), extraEnv.end());
-        o.stdoutPath = OutputDir() + "/program.out";
-        o.stderrPath = OutputDir() + "/program.err";
-        return std::make_unique<Process>(o);
-    }
-
-    std::string ProgramErrors() const { return ReadTextFile(OutputDir() + "/program.err"); }
-
-    // The test's own folder for what it keeps: the program's output, grabs, the compositor's log.
-    static const std::string& OutputDir()
-    {
-        static std::string dir;
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "wayland";
-        std::replace(name.begin(), name.end(), '/', '_');
-        const std::string wanted = std::string(DESKTOP_OUTPUT_DIR) + "/" + name;
-        if (dir != wanted) {
-            dir = wanted;
-            std::filesystem::remove_all(dir);
-            std::filesystem::create_directories(dir);
-        }
-        return dir;
-    }
-
-private:
-    std::string LogPath() const { return place_.folder + "/compositor.log"; }
-
-    const CompositorRow& row_;
-    Place place_;
-    std::string xDisplay_;
-    std::string xAuthority_;
-    int majorVersion_ = 0;
-    std::optional<std::string> authorityBefore_;
-    std::unique_ptr<Process> compositor_;
-};
+std::string ProgramErrors() { return ReadTextFile(OutputDir() + "/program.err"); }
 
 // A top-level X window of the program's (its _NET_WM_PID) of this name anywhere under the root.
 // Some compositors frame them, and mutter 48's frames (windows of a client of its own) carry the
@@ -538,9 +251,21 @@ class WaylandDesktop : public ::testing::TestWithParam<const CompositorRow*> {
 protected:
     void SetUp() override
     {
-        if (const std::string why = Compositor::Unavailable(*GetParam()); !why.empty())
+        if (const std::string why = Compositor::Unavailable(GetParam()->kind); !why.empty())
             GTEST_SKIP() << why;
-        compositor = std::make_unique<Compositor>(*GetParam());
+        compositor = std::make_unique<Compositor>(Compositor::Options{.kind = GetParam()->kind, .logDir = OutputDir()});
+    }
+
+    // Starts the program as a session on this desktop starts it: with WAYLAND_DISPLAY, and with
+    // DISPLAY naming XWayland if `withX11`; no platform named to Qt.
+    std::unique_ptr<Process> Launch(bool withX11, const std::vector<std::string>& extraEnv = {}) const
+    {
+        Process::Options o;
+        o.argv = {TROCELO_PATH};
+        o.env = compositor->ProgramEnvironment(withX11, extraEnv);
+        o.stdoutPath = OutputDir() + "/program.out";
+        o.stderrPath = OutputDir() + "/program.err";
+        return std::make_unique<Process>(o);
     }
 
     // The story window once the compositor has taken it, with where the program asked for it,
@@ -594,7 +319,10 @@ protected:
     std::unique_ptr<Compositor> compositor;
 };
 
-std::string RowName(const ::testing::TestParamInfo<const CompositorRow*>& info) { return info.param->name; }
+std::string RowName(const ::testing::TestParamInfo<const CompositorRow*>& info)
+{
+    return std::string(Compositor::NameOf(info.param->kind));
+}
 
 } // namespace
 
@@ -610,7 +338,7 @@ TEST_P(WaylandDesktop, WithBothDisplaysTheWindowsAreX11Windows)
     const int screenWidth = DisplayWidth(x, DefaultScreen(x));
     const int screenHeight = DisplayHeight(x, DefaultScreen(x));
     ASSERT_EQ(QRect(0, 0, screenWidth, screenHeight), QRect(0, 0, ScreenWidth, ScreenHeight));
-    auto program = compositor->Launch(true);
+    auto program = Launch(true);
 
     // The splash window lives only through the wait: catch it once the compositor has taken it,
     // and hold the program while it is looked at.
@@ -663,7 +391,7 @@ TEST_P(WaylandDesktop, WithBothDisplaysTheWindowsAreX11Windows)
             splashShown = now;
         return Splash::Drawn(splashShown) || gone || !program->Running();
     }, 10s);
-    splashShown.save(QString::fromStdString(Compositor::OutputDir() + "/splash.png"), "PNG");
+    splashShown.save(QString::fromStdString(OutputDir() + "/splash.png"), "PNG");
     EXPECT_TRUE(drawn && Splash::Drawn(splashShown)) << "the splash's window never held the drawn splash while it was "
                                                         "shown (see splash.png)";
     // And drawn as on any X server: the release's reference grab, pixel for pixel.
@@ -716,7 +444,7 @@ TEST_P(WaylandDesktop, WithBothDisplaysTheWindowsAreX11Windows)
             shown = GrabWindow(x, window);
             return !shown.isNull() && shown == before;
         }, 10s);
-        shown.save(QString::fromStdString(Compositor::OutputDir() + "/story.png"), "PNG");
+        shown.save(QString::fromStdString(OutputDir() + "/story.png"), "PNG");
     };
     if (GetParam()->noMaximizing && compositor->MajorVersion() < GetParam()->maximizingFrom) {
         keepWhatShows();
@@ -734,7 +462,7 @@ TEST_P(WaylandDesktop, WithBothDisplaysFEndsTheProgram)
     const XErrorGuard errors;
     const XConnection connection(compositor->XDisplay());
     Display* x = connection;
-    auto program = compositor->Launch(true);
+    auto program = Launch(true);
     const auto story = StoryWindow(x, program->Pid());
     ASSERT_TRUE(story);
     const Window window = story->first;
@@ -756,7 +484,7 @@ TEST_P(WaylandDesktop, WithBothDisplaysFEndsTheProgram)
 // error, and ends on SIGTERM.
 TEST_P(WaylandDesktop, WaylandAloneShowsBothWindowsAndEndsOnSigterm)
 {
-    auto program = compositor->Launch(false, {"WAYLAND_DEBUG=client"});
+    auto program = Launch(false, {"WAYLAND_DEBUG=client"});
     // Up and serving events once the story window has asked to be maximized and the program's
     // loop has acknowledged a configuration the compositor sent after that.
     QString errors;
@@ -767,7 +495,7 @@ TEST_P(WaylandDesktop, WaylandAloneShowsBothWindowsAndEndsOnSigterm)
     };
     const auto deadline = std::chrono::steady_clock::now() + 20s;
     while (std::chrono::steady_clock::now() < deadline && program->Running()) {
-        errors = QString::fromStdString(compositor->ProgramErrors());
+        errors = QString::fromStdString(ProgramErrors());
         if (serving())
             break;
         std::this_thread::sleep_for(50ms);
@@ -779,7 +507,7 @@ TEST_P(WaylandDesktop, WaylandAloneShowsBothWindowsAndEndsOnSigterm)
     ASSERT_TRUE(status) << "the program did not end on SIGTERM";
     EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM);
 
-    errors = QString::fromStdString(compositor->ProgramErrors());
+    errors = QString::fromStdString(ProgramErrors());
     EXPECT_TRUE(errors.contains(QStringLiteral("set_title(\"SplashForm\")"))) << "no splash window was shown";
     EXPECT_TRUE(errors.contains(QStringLiteral("set_title(\"FormTrocelo\")"))) << "no story window was shown";
     EXPECT_LT(errors.indexOf(QStringLiteral("set_title(\"SplashForm\")")),

@@ -26,11 +26,7 @@ void PrintTo(WindowManager windowManager, std::ostream* out) { *out << NameOf(wi
 
 namespace {
 
-std::string NameOfParam(const testing::TestParamInfo<WindowManager>& info)
-{
-    const std::string_view name = NameOf(info.param);
-    return name == "none" ? "NoWindowManager" : std::string(name);
-}
+std::string NameOfParam(const testing::TestParamInfo<WindowManager>& info) { return TestNameOf(info.param); }
 
 } // namespace
 
@@ -43,6 +39,9 @@ protected:
     }
 
     bool Managed() const { return GetParam() != WindowManager::Bare; }
+    // GNOME's and KDE Plasma's, on X11 or as the X window manager of their Wayland compositor.
+    bool Mutter() const { return GetParam() == WindowManager::Mutter || GetParam() == WindowManager::MutterWayland; }
+    bool Kwin() const { return GetParam() == WindowManager::Kwin || GetParam() == WindowManager::KwinWayland; }
 
     // Whether `frame` is the laid-out outer bounds as the window manager restores them. KDE's and
     // GNOME's (as metacity and jwm) keep a frame wholly on the screen, and may move the one laid
@@ -50,7 +49,7 @@ protected:
     // own placement after the first restore came last, so either is right there.
     bool IsLaidOut(const QRect& frame) const
     {
-        const bool keepsFramesOnTheScreen = GetParam() == WindowManager::Kwin || GetParam() == WindowManager::Mutter;
+        const bool keepsFramesOnTheScreen = Kwin() || Mutter();
         return frame == Restored || (keepsFramesOnTheScreen && frame == Restored.translated(1, 0));
     }
 
@@ -138,9 +137,15 @@ TEST_P(UnderAWindowManager, MaximizeAndRestoreHoldFiveRoundsRunning)
 }
 
 // Dragged by its title bar, the restored window stays where it is dropped, and a maximize and a
-// restore bring it back there; so does a move asked by a pager.
-TEST_P(UnderAWindowManager, AMovedWindowStaysWhereTheUserPutIt)
+// restore bring it back there.
+TEST_P(UnderAWindowManager, ADraggedWindowStaysWhereTheUserPutIt)
 {
+    // Measured: under both, the drag below leaves the window where it was (0,207), the pointer
+    // never held.
+    if (GetParam() == WindowManager::MutterWayland || GetParam() == WindowManager::KwinWayland)
+        GTEST_SKIP() << "XTEST's pointer is XWayland's own: " << NameOf(GetParam())
+                     << " moves a window only for its own seat's pointer, which XTEST does not move, so a title-bar "
+                        "drag typed through XTEST cannot move the window";
     ASSERT_NO_FATAL_FAILURE(Start(96, GetParam()));
     ASSERT_NO_FATAL_FAILURE(RestoreToLaidOut());
     LetTheProgramAnswer();
@@ -163,8 +168,7 @@ TEST_P(UnderAWindowManager, AMovedWindowStaysWhereTheUserPutIt)
     const bool moved = desktop->WaitUntil([&] {
         const bool held = desktop->PointerHeld(); // before the frame is read: a drop between counts next time
         const QRect now = desktop->FrameRect(window);
-        const bool settled = GetParam() == WindowManager::Mutter ? now == dragEnd
-                                                                 : !held && now == dropped && now != restored;
+        const bool settled = Mutter() ? now == dragEnd : !held && now == dropped && now != restored;
         dropped = now;
         return settled;
     }, 10s);
@@ -176,7 +180,7 @@ TEST_P(UnderAWindowManager, AMovedWindowStaysWhereTheUserPutIt)
     // the laid-out bounds), so that is kwin's doing, not a drag undone, and the rest of the test
     // has no ground.
     const auto tiledByKwin = [&](const QRect& frame) {
-        return GetParam() == WindowManager::Kwin && frame != restored && frame.size() != restored.size()
+        return Kwin() && frame != restored && frame.size() != restored.size()
                && frame.height() >= desktop->WorkArea().height() - 10;
     };
     if (tiledByKwin(dropped))
@@ -193,9 +197,16 @@ TEST_P(UnderAWindowManager, AMovedWindowStaysWhereTheUserPutIt)
     ASSERT_NO_FATAL_FAILURE(RestoreTo(dropped));
     LetTheProgramAnswer();
     EXPECT_EQ(desktop->FrameRect(window), dropped);
+}
 
-    // A pager's move (fluxbox 1.3 grows a window by its title bar's height on such a move, the
-    // program's or any other): the window stays where the pager put it.
+// Moved by a pager, the restored window stays where the pager put it (fluxbox 1.3 grows a window
+// by its title bar's height on such a move, the program's or any other).
+TEST_P(UnderAWindowManager, AWindowMovedByAPagerStaysWhereItPutIt)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(96, GetParam()));
+    ASSERT_NO_FATAL_FAILURE(RestoreToLaidOut());
+    LetTheProgramAnswer();
+    ASSERT_TRUE(IsLaidOut(desktop->FrameRect(window))) << Describe(desktop->FrameRect(window));
     const QPoint paged(300, 150);
     desktop->RequestMove(window, paged);
     EXPECT_TRUE(desktop->WaitUntil([&] { return desktop->FrameRect(window).topLeft() == paged; }, 10s))
@@ -227,9 +238,11 @@ TEST_P(UnderWindowManager, NicolausJumpIsMeasuredFromTheOuterSize)
 
 INSTANTIATE_TEST_SUITE_P(Desktops, UnderWindowManager,
                          testing::Values(WindowManager::Openbox, WindowManager::Xfwm4, WindowManager::Fluxbox, WindowManager::Icewm,
-                                         WindowManager::Mutter, WindowManager::Kwin, WindowManager::Bare),
+                                         WindowManager::Mutter, WindowManager::Kwin, WindowManager::Bare,
+                                         WindowManager::MutterWayland, WindowManager::KwinWayland),
                          NameOfParam);
 INSTANTIATE_TEST_SUITE_P(Desktops, UnderAWindowManager,
                          testing::Values(WindowManager::Openbox, WindowManager::Xfwm4, WindowManager::Fluxbox, WindowManager::Icewm,
-                                         WindowManager::Mutter, WindowManager::Kwin),
+                                         WindowManager::Mutter, WindowManager::Kwin, WindowManager::MutterWayland,
+                                         WindowManager::KwinWayland),
                          NameOfParam);

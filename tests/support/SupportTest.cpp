@@ -17,6 +17,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -242,6 +243,66 @@ TEST(Desktop, ProgramsMeetThisDisplayAndNoOverrides)
     EXPECT_EQ(count("QT_"), 0);
     EXPECT_EQ(count("WAYLAND_DISPLAY="), 0);
     EXPECT_EQ(count("EXTRA=1"), 1);
+}
+
+// A compositor's XWayland: the programs meet its display and its cookie, and nothing of Wayland;
+// this process's own connections are let in while it runs, and its XAUTHORITY is given back after.
+TEST(Desktop, UnderACompositorProgramsMeetItsXWayland)
+{
+    if (const std::string why = Compositor::Unavailable(CompositorKind::Mutter); !why.empty())
+        GTEST_SKIP() << why;
+    setenv("XAUTHORITY", "/nonexistent/authority", 1);
+    {
+        XSession::Options options;
+        options.windowManager = WindowManager::MutterWayland;
+        XSession desktop(options);
+        EXPECT_TRUE(desktop.OnXWayland());
+        const auto env = desktop.ProgramEnvironment();
+        auto values = [&](const std::string& name) {
+            std::vector<std::string> found;
+            for (const std::string& e : env)
+                if (e.starts_with(name + "="))
+                    found.push_back(e.substr(name.size() + 1));
+            return found;
+        };
+        EXPECT_EQ(values("DISPLAY"), std::vector<std::string>{desktop.DisplayName()});
+        const auto authority = values("XAUTHORITY");
+        ASSERT_EQ(authority.size(), 1u);
+        EXPECT_TRUE(std::filesystem::is_regular_file(authority[0])) << authority[0];
+        EXPECT_EQ(getenv("XAUTHORITY"), authority[0]);
+        EXPECT_TRUE(values("WAYLAND_DISPLAY").empty());
+        Connection c(desktop.DisplayName());
+        EXPECT_TRUE(c.x) << "XWayland did not let this process in";
+
+        // Its window manager is the compositor's, its monitors the compositor's outputs.
+        EXPECT_THROW(desktop.ReplaceWindowManager(WindowManager::Openbox), std::invalid_argument);
+        EXPECT_THROW(desktop.SetMonitors({{0, 0, 640, 1024, true}}), std::invalid_argument);
+    }
+    EXPECT_STREQ(getenv("XAUTHORITY"), "/nonexistent/authority");
+    unsetenv("XAUTHORITY");
+}
+
+// What XWayland has no way to give is refused before anything starts, on both compositors' rows.
+TEST(Desktop, UnderACompositorWhatXWaylandLacksIsRefused)
+{
+    struct Case {
+        const char* what;
+        std::function<void(XSession::Options&)> ask;
+    };
+    const Case cases[] = {
+        {"a depth of 16", [](XSession::Options& o) { o.depth = 16; }},
+        {"a density of 120 dpi", [](XSession::Options& o) { o.dpi = 120; }},
+        {"monitors", [](XSession::Options& o) { o.monitors = {{0, 0, 640, 1024, true}, {640, 0, 640, 1024, false}}; }},
+        {"the window manager's environment", [](XSession::Options& o) { o.managerEnvironment = {"FONTCONFIG_FILE=x"}; }},
+    };
+    for (const WindowManager windowManager : {WindowManager::MutterWayland, WindowManager::KwinWayland})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(NameOf(windowManager)) + " with " + c.what);
+            XSession::Options options;
+            options.windowManager = windowManager;
+            c.ask(options);
+            EXPECT_THROW(XSession{options}, std::invalid_argument);
+        }
 }
 
 TEST(Desktop, DensityOtherThan96IsToldAsXftDpi)

@@ -4,14 +4,17 @@
 
 // Runs one command on a private desktop of its own, the one the desktop tests and benchmarks use:
 //
-//   with-desktop [--wm openbox|xfwm4|fluxbox|icewm|mutter|kwin|i3|none] [--depth BITS] [--dpi N] [--size WxH]
-//                [--bus session|accessibility] [--logs DIR] -- COMMAND [ARGUMENT...]
+//   with-desktop [--wm openbox|xfwm4|fluxbox|icewm|mutter|kwin|i3|none|mutter-wayland|kwin-wayland]
+//                [--depth BITS] [--dpi N] [--size WxH] [--bus session|accessibility] [--logs DIR]
+//                -- COMMAND [ARGUMENT...]
 //
 // --bus session gives the desktop a session bus, --bus accessibility the accessibility bus too,
 // as a desktop starts them (see XSession::Options).
-// The command gets DISPLAY (and TROCELO_DESKTOP_DISPLAY, the same, so a script can tell it runs
-// on such a desktop) and this process's output; its exit status is this one's (128 + the signal
-// if one ended it). The desktop ends with the command, or with this process.
+// mutter-wayland and kwin-wayland: the compositor's XWayland, with none of --depth and --dpi.
+// The command gets DISPLAY (and XAUTHORITY on XWayland; TROCELO_DESKTOP_DISPLAY, the same as
+// DISPLAY, so a script can tell it runs on such a desktop) and this process's output; its exit
+// status is this one's (128 + the signal if one ended it). The desktop ends with the command, or
+// with this process.
 #include "XSession.h"
 
 #include <csignal>
@@ -29,8 +32,9 @@ void NoteStop(int signal) { stopSignal = signal; }
 int Usage(const std::string& problem)
 {
     std::cerr << "with-desktop: " << problem << "\n"
-              << "usage: with-desktop [--wm openbox|xfwm4|fluxbox|icewm|mutter|kwin|i3|none] [--depth BITS] [--dpi N] [--size WxH]\n"
-              << "                    [--bus session|accessibility] [--logs DIR] -- COMMAND [ARGUMENT...]\n";
+              << "usage: with-desktop [--wm openbox|xfwm4|fluxbox|icewm|mutter|kwin|i3|none|mutter-wayland|kwin-wayland]\n"
+              << "                    [--depth BITS] [--dpi N] [--size WxH] [--bus session|accessibility] [--logs DIR]\n"
+              << "                    -- COMMAND [ARGUMENT...]\n";
     return 2;
 }
 

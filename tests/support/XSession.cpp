@@ -160,13 +160,15 @@ std::vector<std::string> I3Settings(const std::string& home)
 
 // Each window manager a desktop can run. To add one: a value in WindowManager, a row here, and
 // its settings function, which writes its configuration and theme (with TitleFace) into the
-// desktop's home and returns its command line.
+// desktop's home and returns its command line; or, for a Wayland compositor's X window manager,
+// the compositor, which starts the X server (XWayland) and manages it itself.
 struct Manager {
     WindowManager id;
     std::string_view name;
     // ICCCM: it owns the screen's WM_S0 selection while it manages the screen (fluxbox does not).
     bool ownsSelection;
     std::vector<std::string> (*settings)(const std::string& home);
+    std::optional<CompositorKind> compositor = std::nullopt;
 };
 
 constexpr Manager Managers[] = {
@@ -178,6 +180,8 @@ constexpr Manager Managers[] = {
     {WindowManager::Kwin, "kwin", true, KwinSettings},
     {WindowManager::I3, "i3", true, I3Settings},
     {WindowManager::Bare, "none", false, nullptr},
+    {WindowManager::MutterWayland, "mutter-wayland", true, nullptr, CompositorKind::Mutter},
+    {WindowManager::KwinWayland, "kwin-wayland", true, nullptr, CompositorKind::Kwin},
 };
 
 const Manager& ManagerOf(WindowManager id)
@@ -207,8 +211,11 @@ WindowManager DefaultWindowManager()
         return WindowManager::Openbox;
     if (const auto m = WindowManagerNamed(named))
         return *m;
-    throw std::invalid_argument(std::string("TROCELO_DESKTOP_WM names no window manager we know: ") + named
-                                + " (openbox, xfwm4, fluxbox, icewm, mutter, kwin, i3, none)");
+    std::string known;
+    for (const auto& m : Managers)
+        known += (known.empty() ? "" : ", ") + std::string(m.name);
+    throw std::invalid_argument(std::string("TROCELO_DESKTOP_WM names no window manager we know: ") + named + " ("
+                                + known + ")");
 }
 
 XSession::XSession(Options options)
@@ -218,6 +225,24 @@ XSession::XSession(Options options)
     if (!mkdtemp(folder))
         throw std::runtime_error("cannot make a folder for the window manager");
     home_ = folder;
+    // XWayland has one depth and density, and the compositor's outputs for monitors; the
+    // compositor takes the fonts it finds.
+    if (ManagerOf(options_.windowManager).compositor) {
+        const std::string name(NameOf(options_.windowManager));
+        std::string refused;
+        if (options_.depth != 24)
+            refused = "a depth of " + std::to_string(options_.depth);
+        else if (options_.dpi != 96)
+            refused = "a density of " + std::to_string(options_.dpi) + " dpi";
+        else if (!options_.monitors.empty())
+            refused = "monitors of its own";
+        else if (!options_.managerEnvironment.empty())
+            refused = "an environment of its own for the window manager";
+        if (!refused.empty()) {
+            std::filesystem::remove_all(home_);
+            throw std::invalid_argument("a desktop under " + name + " (XWayland) cannot have " + refused);
+        }
+    }
     try {
         StartServer();
         ApplyMonitors();
@@ -231,6 +256,7 @@ XSession::XSession(Options options)
         sessionBus_.reset();
         windowManager_.reset();
         server_.reset();
+        compositor_.reset();
         std::filesystem::remove_all(home_);
         throw;
     }
@@ -244,6 +270,7 @@ XSession::~XSession()
     windowManager_.reset();
     accessibilityBus_.reset();
     sessionBus_.reset();
+    compositor_.reset();
     std::error_code ignored;
     std::filesystem::remove_all(home_, ignored);
 }
@@ -255,6 +282,12 @@ std::string XSession::LogPath(const std::string& name) const
 
 void XSession::StartServer()
 {
+    if (const auto kind = ManagerOf(options_.windowManager).compositor) {
+        compositor_ = std::make_unique<Compositor>(Compositor::Options{
+            .kind = *kind, .width = options_.width, .height = options_.height, .logDir = options_.logDir});
+        displayName_ = compositor_->XDisplay();
+        return;
+    }
     const std::string screen = std::to_string(options_.width) + "x" + std::to_string(options_.height) + "x"
                                + std::to_string(options_.depth);
     // Display numbers well above the ones people and scripts name by habit (:0, :1, :99), so
@@ -336,6 +369,8 @@ void XSession::StartWindowManager()
         o.env.insert(o.env.end(), options_.managerEnvironment.begin(), options_.managerEnvironment.end());
         o.stdoutPath = o.stderrPath = LogPath(std::string(manager.name) + ".log");
         windowManager_ = std::make_unique<Process>(o);
+        WaitUntilManaged(x);
+    } else if (compositor_) {
         WaitUntilManaged(x);
     }
 
@@ -457,6 +492,9 @@ void XSession::ApplyMonitors()
 
 void XSession::SetMonitors(const std::vector<Monitor>& monitors)
 {
+    if (compositor_)
+        throw std::invalid_argument("the monitors of " + std::string(NameOf(options_.windowManager))
+                                    + " are its outputs: XWayland takes no monitors of RandR's");
     options_.monitors = monitors;
     // The window manager reads the monitors when it starts: it goes first, and comes back.
     windowManager_.reset();
@@ -466,6 +504,10 @@ void XSession::SetMonitors(const std::vector<Monitor>& monitors)
 
 void XSession::ReplaceWindowManager(WindowManager windowManager)
 {
+    if (compositor_ || ManagerOf(windowManager).compositor)
+        throw std::invalid_argument("a compositor's X window manager is the compositor's own: "
+                                    + std::string(NameOf(options_.windowManager)) + " cannot give way to "
+                                    + std::string(NameOf(windowManager)));
     // Ended at once, as a window manager that is killed ends: the X server puts the windows it
     // managed back on the root, mapped, and the next takes them. One that ends on its own terms
     // puts them back on its own: fluxbox, told to end, did so now and then here in a way that
@@ -498,9 +540,12 @@ void XSession::WaitUntilManaged(Display* x)
     };
     const auto end = std::chrono::steady_clock::now() + 30s;
     auto checkAlive = [&] {
-        if (!windowManager_->Running() || std::chrono::steady_clock::now() > end)
+        const bool running = compositor_ ? compositor_->Running() : windowManager_->Running();
+        if (!running || std::chrono::steady_clock::now() > end)
             throw std::runtime_error(std::string(manager.name) + " did not come to manage " + displayName_ + " (see "
-                                     + LogPath(std::string(manager.name) + ".log") + ")");
+                                     + (compositor_ ? compositor_->LogPath()
+                                                    : LogPath(std::string(manager.name) + ".log"))
+                                     + ")");
     };
     while (!managing()) {
         checkAlive();
@@ -539,6 +584,10 @@ std::vector<std::string> XSession::ProgramEnvironment(const std::vector<std::str
 {
     auto env = EnvironmentWithout({"DISPLAY", "WAYLAND_DISPLAY", "QT_*", "XDG_SESSION_TYPE"});
     env.push_back("DISPLAY=" + displayName_);
+    if (compositor_ && !compositor_->XAuthority().empty()) {
+        std::erase_if(env, [](const std::string& e) { return e.starts_with("XAUTHORITY="); });
+        env.push_back("XAUTHORITY=" + compositor_->XAuthority());
+    }
     if (!sessionBusAddress_.empty()) {
         std::erase_if(env, [](const std::string& e) { return e.starts_with("DBUS_SESSION_BUS_ADDRESS="); });
         env.push_back("DBUS_SESSION_BUS_ADDRESS=" + sessionBusAddress_);
