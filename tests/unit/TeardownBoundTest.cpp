@@ -29,33 +29,24 @@ TEST(TeardownBoundDeathTest, AHangingCloseEndsWithTheProgramsStatus)
         testing::ExitedWithCode(7), "");
 }
 
-TEST(TeardownBoundDeathTest, ACloseThatFinishesInTimeIsLeftToEndAsItWould)
+// A close that finishes in time, armed or not, is left to end as it would, well past the bound.
+TEST(TeardownBoundDeathTest, ACloseThatFinishesIsLeftToEndAsItWould)
 {
-    EXPECT_EXIT(
-        {
+    for (const bool armed : {true, false}) {
+        SCOPED_TRACE(armed ? "armed" : "not armed");
+        EXPECT_EXIT(
             {
-                TeardownBound closing;
-                closing.Arm(7, 300ms);
-                std::this_thread::sleep_for(50ms);
-            }
-            // Well past the bound: nothing ends the process but its own exit.
-            std::this_thread::sleep_for(600ms);
-            std::_Exit(3);
-        },
-        testing::ExitedWithCode(3), "");
-}
-
-TEST(TeardownBoundDeathTest, UnarmedItNeverEndsTheProcess)
-{
-    EXPECT_EXIT(
-        {
-            {
-                TeardownBound closing;
-                std::this_thread::sleep_for(50ms);
-            }
-            std::_Exit(3);
-        },
-        testing::ExitedWithCode(3), "");
+                {
+                    TeardownBound closing;
+                    if (armed)
+                        closing.Arm(7, 300ms);
+                    std::this_thread::sleep_for(50ms);
+                }
+                std::this_thread::sleep_for(600ms);
+                std::_Exit(3);
+            },
+            testing::ExitedWithCode(3), "");
+    }
 }
 
 TEST(TeardownBoundDeathTest, ASecondArmingKeepsTheFirstStatusAndBound)
