@@ -5,6 +5,7 @@
 #include "Desktop.h"
 #include "XErrorGuard.h"
 #include "XConnection.h"
+#include "XGrab.h"
 #include "XProperty.h"
 #include "XTree.h"
 
@@ -12,7 +13,6 @@
 
 #include <QPainter>
 
-#include <poll.h>
 #include <sys/wait.h>
 
 #include <X11/Xatom.h>
@@ -23,7 +23,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <stdexcept>
@@ -114,16 +113,7 @@ void Desktop::SetFontDensity(int dpi)
 
 // --- windows ------------------------------------------------------------------------------
 
-std::pair<std::string, std::string> Desktop::Class(XWindowId window)
-{
-    XClassHint hint{};
-    if (!XGetClassHint(x_, window, &hint))
-        return {};
-    std::pair<std::string, std::string> names(hint.res_name ? hint.res_name : "", hint.res_class ? hint.res_class : "");
-    XFree(hint.res_name);
-    XFree(hint.res_class);
-    return names;
-}
+std::pair<std::string, std::string> Desktop::Class(XWindowId window) { return XProperty::Class(x_, window); }
 
 std::string Desktop::Name(XWindowId window)
 {
@@ -367,33 +357,6 @@ void Desktop::SetKeyboardLayouts(const std::string& layouts, const std::string& 
 
 // --- pixels -------------------------------------------------------------------------------
 
-namespace {
-
-// An image of the server's, as 32-bit RGB.
-QImage ToImage(XImage* xi)
-{
-    QImage image(xi->width, xi->height, QImage::Format_RGB32);
-    const bool direct = xi->bits_per_pixel == 32 && xi->byte_order == LSBFirst && xi->red_mask == 0xff0000
-                        && xi->green_mask == 0xff00 && xi->blue_mask == 0xff;
-    for (int y = 0; y < xi->height; ++y) {
-        if (direct) {
-            auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
-            std::memcpy(line, xi->data + size_t(y) * size_t(xi->bytes_per_line), size_t(xi->width) * 4);
-            for (int x = 0; x < xi->width; ++x)
-                line[x] |= 0xff000000u;
-            continue;
-        }
-        for (int x = 0; x < xi->width; ++x) {
-            const unsigned long p = XGetPixel(xi, x, y);
-            image.setPixel(x, y, qRgb(int((p >> 16) & 0xff), int((p >> 8) & 0xff), int(p & 0xff)));
-        }
-    }
-    XDestroyImage(xi);
-    return image;
-}
-
-} // namespace
-
 QImage Desktop::Grab(const QRect& wanted)
 {
     const QRect rect = wanted.intersected(Screen());
@@ -402,7 +365,7 @@ QImage Desktop::Grab(const QRect& wanted)
     if (!session_->OnXWayland()) {
         XImage* xi = XGetImage(x_, DefaultRootWindow(x_), rect.x(), rect.y(), unsigned(rect.width()),
                                unsigned(rect.height()), AllPlanes, ZPixmap);
-        return xi ? ToImage(xi) : QImage();
+        return xi ? XGrab::ToImage(xi) : QImage();
     }
     // XWayland has no screen of its own to read: each top-level window holds its own contents,
     // and the compositor shows them, in their stacking order, over its background. The screen is
@@ -426,7 +389,7 @@ QImage Desktop::Grab(const QRect& wanted)
             const QPoint inWindow = onScreen.topLeft() - corner;
             if (XImage* xi = XGetImage(x_, children[i], inWindow.x(), inWindow.y(), unsigned(onScreen.width()),
                                        unsigned(onScreen.height()), AllPlanes, ZPixmap))
-                painter.drawImage(onScreen.topLeft() - rect.topLeft(), ToImage(xi));
+                painter.drawImage(onScreen.topLeft() - rect.topLeft(), XGrab::ToImage(xi));
         }
         XFree(children);
     }
@@ -438,11 +401,7 @@ QImage Desktop::Grab(const QRect& wanted)
 QImage Desktop::GrabWindow(XWindowId window)
 {
     const XErrorGuard guard;
-    XWindowAttributes a{};
-    if (!XGetWindowAttributes(x_, window, &a) || a.map_state != IsViewable)
-        return {};
-    XImage* xi = XGetImage(x_, window, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
-    return xi ? ToImage(xi) : QImage();
+    return XGrab::Window(x_, window);
 }
 
 std::string Desktop::Save(const QImage& image, const std::string& name)
@@ -532,22 +491,6 @@ void Desktop::Handle(const XEvent& e)
     }
 }
 
-namespace {
-
-// Waits on the connection for its next event, until `end`; false once `end` has passed.
-bool AwaitEvent(Display* x, std::chrono::steady_clock::time_point end)
-{
-    if (XPending(x) > 0)
-        return true;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-    if (left.count() <= 0)
-        return false;
-    pollfd fd{ConnectionNumber(x), POLLIN, 0};
-    poll(&fd, 1, int(left.count()) + 1);
-    return XPending(x) > 0 || std::chrono::steady_clock::now() < end;
-}
-
-} // namespace
 
 bool Desktop::Ping(XWindowId window, std::chrono::milliseconds between, std::chrono::milliseconds bound)
 {

@@ -13,8 +13,11 @@
 
 #include "Process.h"
 #include "TextFile.h"
+#include "Wait.h"
 #include "XConnection.h"
 #include "XErrorGuard.h"
+#include "XGrab.h"
+#include "XProperty.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +50,7 @@
 #include <pwd.h>
 #include <sstream>
 #include <stdexcept>
+#include <tuple>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -60,17 +64,6 @@ namespace {
 
 constexpr int OutputWidth = 1280;
 constexpr int OutputHeight = 1024;
-
-bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds bound)
-{
-    const auto end = std::chrono::steady_clock::now() + bound;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= end)
-            return false;
-        std::this_thread::sleep_for(10ms);
-    }
-    return true;
-}
 
 // One connection to sway's IPC, the i3 protocol: each message is "i3-ipc", the payload's length
 // and the message's type (32 bits each, in the machine's order), then the payload, JSON.
@@ -421,23 +414,8 @@ XFacts XFactsOf(const std::string& display, unsigned long window)
     Window child = 0;
     XTranslateCoordinates(x, window, DefaultRootWindow(x), 0, 0, &rootX, &rootY, &child);
     facts.geometry = QRect(rootX, rootY, a.width, a.height);
-    if (facts.viewable)
-        if (XImage* xi = XGetImage(x, window, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap)) {
-            facts.held = QImage(a.width, a.height, QImage::Format_RGB32);
-            for (int y = 0; y < a.height; ++y)
-                for (int x = 0; x < a.width; ++x) {
-                    const unsigned long p = XGetPixel(xi, x, y);
-                    facts.held.setPixel(x, y, qRgb(int((p >> 16) & 0xff), int((p >> 8) & 0xff), int(p & 0xff)));
-                }
-            XDestroyImage(xi);
-        }
-    XClassHint hint{};
-    if (XGetClassHint(x, window, &hint)) {
-        facts.instance = hint.res_name ? hint.res_name : "";
-        facts.className = hint.res_class ? hint.res_class : "";
-        XFree(hint.res_name);
-        XFree(hint.res_class);
-    }
+    facts.held = XGrab::Window(x, window);
+    std::tie(facts.instance, facts.className) = XProperty::Class(x, window);
     return facts;
 }
 

@@ -10,8 +10,10 @@
 #include "Process.h"
 #include "Splash.h"
 #include "TextFile.h"
+#include "Wait.h"
 #include "XConnection.h"
 #include "XErrorGuard.h"
+#include "XGrab.h"
 #include "XProperty.h"
 #include "XTree.h"
 
@@ -132,18 +134,6 @@ std::optional<QPoint> AskedPosition(Display* x, Window w)
     return QPoint(hints.x, hints.y);
 }
 
-// WM_CLASS: the instance's name and the class.
-std::pair<std::string, std::string> ClassOf(Display* x, Window w)
-{
-    XClassHint hint{};
-    if (!XGetClassHint(x, w, &hint))
-        return {};
-    std::pair<std::string, std::string> names(hint.res_name ? hint.res_name : "", hint.res_class ? hint.res_class : "");
-    XFree(hint.res_name);
-    XFree(hint.res_class);
-    return names;
-}
-
 // The window's client area in root coordinates.
 QRect ClientRect(Display* x, Window w)
 {
@@ -197,42 +187,36 @@ bool Maximized(Display* x, Window w)
     return has("_NET_WM_STATE_MAXIMIZED_VERT") && has("_NET_WM_STATE_MAXIMIZED_HORZ");
 }
 
+// Waits until the compositor has stopped putting `w` in place: until 50 ms have gone by with no
+// report of a move or resize of the window or of its frame, nor of a change of its properties
+// (the frame's extents among them); at most 2 s. Read on a connection of its own, whose reports
+// come only from here.
+void WaitUntilPlaced(const std::string& display, Window w)
+{
+    const XErrorGuard errors; // the window may go meanwhile
+    const XConnection connection(display);
+    Display* x = connection;
+    XSelectInput(x, w, StructureNotifyMask | PropertyChangeMask);
+    if (const auto frame = XTree::TopLevel(x, w); frame && *frame != w)
+        XSelectInput(x, *frame, StructureNotifyMask);
+    XSync(x, False);
+    const auto end = std::chrono::steady_clock::now() + 2s;
+    while (std::chrono::steady_clock::now() < end) {
+        if (!AwaitEvent(x, std::min(end, std::chrono::steady_clock::now() + 50ms)))
+            return;
+        while (XPending(x) > 0) {
+            XEvent reported;
+            XNextEvent(x, &reported);
+        }
+    }
+}
+
 bool HasKeyboardFocus(Display* x, Window w)
 {
     Window focus = 0;
     int revert = 0;
     XGetInputFocus(x, &focus, &revert);
     return focus && focus != PointerRoot && focus != DefaultRootWindow(x) && XTree::Inside(x, focus, w);
-}
-
-// What the window holds (XWayland keeps each top-level window's contents of its own).
-QImage GrabWindow(Display* x, Window w)
-{
-    XWindowAttributes a{};
-    if (!XGetWindowAttributes(x, w, &a) || a.map_state != IsViewable)
-        return {};
-    XImage* xi = XGetImage(x, w, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
-    if (!xi)
-        return {};
-    QImage image(xi->width, xi->height, QImage::Format_RGB32);
-    for (int py = 0; py < xi->height; ++py)
-        for (int px = 0; px < xi->width; ++px) {
-            const unsigned long p = XGetPixel(xi, px, py);
-            image.setPixel(px, py, qRgb(int((p >> 16) & 0xff), int((p >> 8) & 0xff), int(p & 0xff)));
-        }
-    XDestroyImage(xi);
-    return image;
-}
-
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds bound)
-{
-    const auto deadline = std::chrono::steady_clock::now() + bound;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(10ms);
-    }
-    return true;
 }
 
 bool QtsOwn(const QString& line)
@@ -356,21 +340,13 @@ TEST_P(WaylandDesktop, WithBothDisplaysTheWindowsAreX11Windows)
             if (Managed(x, *splash)) {
                 splashSeen = true;
                 splashAsked = AskedPosition(x, *splash);
-                splashClass = ClassOf(x, *splash);
+                splashClass = XProperty::Class(x, *splash);
                 // The compositor may still be putting it in place (kwin 6 moves its frame there
-                // after it has mapped it): read until two readings 50 ms apart agree.
-                for (int reading = 0; reading < 40; ++reading) {
-                    const auto extents = FrameExtents(x, *splash);
-                    const QRect client = ClientRect(x, *splash), outer = OuterRect(x, *splash);
-                    const bool same = reading > 0 && extents == splashExtents && client == splashClient
-                                      && outer == splashOuter;
-                    splashExtents = extents;
-                    splashClient = client;
-                    splashOuter = outer;
-                    if (same)
-                        break;
-                    std::this_thread::sleep_for(50ms);
-                }
+                // after it has mapped it): read once it has stopped.
+                WaitUntilPlaced(compositor->XDisplay(), *splash);
+                splashExtents = FrameExtents(x, *splash);
+                splashClient = ClientRect(x, *splash);
+                splashOuter = OuterRect(x, *splash);
                 splashWindow = *splash;
             }
             program->Signal(SIGCONT);
@@ -385,7 +361,7 @@ TEST_P(WaylandDesktop, WithBothDisplaysTheWindowsAreX11Windows)
     QImage splashShown;
     bool gone = false;
     const bool drawn = WaitUntil([&] {
-        const QImage now = GrabWindow(x, splashWindow);
+        const QImage now = XGrab::Window(x, splashWindow);
         gone = now.isNull() && !splashShown.isNull();
         if (!now.isNull())
             splashShown = now;
@@ -434,14 +410,14 @@ TEST_P(WaylandDesktop, WithBothDisplaysTheWindowsAreX11Windows)
             << "asked " << asked.x() << "," << asked.y() << " with the client at " << inFrameX << "," << inFrameY
             << " in its frame";
     }
-    EXPECT_EQ(ClassOf(x, window), std::make_pair(std::string("trocelo"), std::string("trocelo")));
+    EXPECT_EQ(XProperty::Class(x, window), std::make_pair(std::string("trocelo"), std::string("trocelo")));
 
     // What it shows, kept for a look once two grabs in a row agree.
     auto keepWhatShows = [&] {
         QImage shown, before;
         WaitUntil([&] {
             before = shown;
-            shown = GrabWindow(x, window);
+            shown = XGrab::Window(x, window);
             return !shown.isNull() && shown == before;
         }, 10s);
         shown.save(QString::fromStdString(OutputDir() + "/story.png"), "PNG");

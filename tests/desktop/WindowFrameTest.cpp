@@ -16,8 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <poll.h>
-
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -115,19 +113,13 @@ bool AnswersTheQuestion(const std::string& display)
     XFlush(x);
     bool answered = false;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-    while (!answered) {
+    while (!answered && AwaitEvent(x, end))
         while (!answered && XPending(x) > 0) {
             XEvent told;
             XNextEvent(x, &told);
             answered = told.type == PropertyNotify && told.xproperty.atom == extents
                        && told.xproperty.state == PropertyNewValue;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-        if (answered || left.count() <= 0)
-            break;
-        pollfd wait{ConnectionNumber(x.get()), POLLIN, 0};
-        poll(&wait, 1, int(left.count()));
-    }
     XDestroyWindow(x, probe);
     XSync(x, False);
     return answered;

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <thread>
@@ -265,9 +266,23 @@ void Compositor::WaitUntilUp(const std::string& readyFile)
     Display* x = connection;
     const Window root = DefaultRootWindow(x);
     const Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
+    // Each report read from here on is dropped once it has woken the wait; what counts is read
+    // from the server.
+    auto drain = [&](const std::function<bool(const XEvent&)>& wanted) {
+        bool heard = false;
+        while (XPending(x) > 0) {
+            XEvent e;
+            XNextEvent(x, &e);
+            heard = wanted(e) || heard;
+        }
+        return heard;
+    };
+    XSelectInput(x, root, PropertyChangeMask); // the manager says so on the root
+    XSync(x, False);
     while (!XProperty::Single(x, root, check, XA_WINDOW)) {
         checkAlive("does not manage XWayland's windows");
-        std::this_thread::sleep_for(20ms);
+        if (AwaitEvent(x, std::chrono::steady_clock::now() + 200ms))
+            drain([](const XEvent&) { return true; });
     }
     // And, where it says it answers what frame a window will have, it answers now: a program asks
     // before it maps a window, and waits a short while only (mutter 48 answers once its frames'
@@ -276,7 +291,14 @@ void Compositor::WaitUntilUp(const std::string& readyFile)
     const auto supported = XProperty::Items(x, root, XInternAtom(x, "_NET_SUPPORTED", False), XA_ATOM);
     if (supported && std::find(supported->begin(), supported->end(), request) != supported->end()) {
         const Atom extents = XInternAtom(x, "_NET_FRAME_EXTENTS", False);
-        const Window probe = XCreateSimpleWindow(x, root, 0, 0, 100, 100, 0, 0, 0);
+        XSetWindowAttributes attributes{};
+        attributes.event_mask = PropertyChangeMask; // the answer is set on it
+        const Window probe = XCreateWindow(x, root, 0, 0, 100, 100, 0, CopyFromParent, InputOutput, CopyFromParent,
+                                           CWEventMask, &attributes);
+        const auto isAnswer = [&](const XEvent& e) {
+            return e.type == PropertyNotify && e.xproperty.window == probe && e.xproperty.atom == extents
+                   && e.xproperty.state == PropertyNewValue;
+        };
         for (bool answered = false; !answered;) {
             XEvent e{};
             e.xclient.type = ClientMessage;
@@ -284,12 +306,10 @@ void Compositor::WaitUntilUp(const std::string& readyFile)
             e.xclient.message_type = request;
             e.xclient.format = 32;
             XSendEvent(x, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-            XSync(x, False);
-            for (int i = 0; i < 10 && !answered; ++i) {
-                answered = XProperty::Items(x, probe, extents, XA_CARDINAL).has_value();
-                if (!answered)
-                    std::this_thread::sleep_for(20ms);
-            }
+            XFlush(x);
+            // Asked again every 200 ms until it answers.
+            for (const auto due = std::chrono::steady_clock::now() + 200ms; !answered && AwaitEvent(x, due);)
+                answered = drain(isAnswer);
             if (!answered)
                 checkAlive("does not answer what frame a window will have");
         }

@@ -4,6 +4,7 @@
 
 #pragma once
 
+#include <chrono>
 #include <string>
 
 // Xlib's own names clash with Qt's and ours; this hands out its display as it is.
@@ -24,3 +25,7 @@ public:
 private:
     _XDisplay* x_;
 };
+
+// Waits on the connection until an event is there to read, or `end` has passed; false once it
+// has passed with none. The events stay queued for XNextEvent.
+bool AwaitEvent(_XDisplay* x, std::chrono::steady_clock::time_point end);

@@ -5,6 +5,7 @@
 #include "XProperty.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace {
 
@@ -61,4 +62,15 @@ unsigned long XProperty::Single(Display* display, unsigned long window, unsigned
 {
     const auto items = Items(display, window, property, type);
     return items && items->size() == 1 ? items->front() : 0;
+}
+
+std::pair<std::string, std::string> XProperty::Class(Display* display, unsigned long window)
+{
+    XClassHint hint{};
+    if (!XGetClassHint(display, window, &hint))
+        return {};
+    std::pair<std::string, std::string> names(hint.res_name ? hint.res_name : "", hint.res_class ? hint.res_class : "");
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    return names;
 }

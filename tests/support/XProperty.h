@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Xlib's own names clash with Qt's and ours; these take its display and ids as they are.
@@ -22,4 +23,6 @@ std::optional<std::string> Text(_XDisplay* display, unsigned long window, unsign
                                 unsigned long type);
 // The one item of a format-32 property of exactly one item (a pid, a window id), or 0.
 unsigned long Single(_XDisplay* display, unsigned long window, unsigned long property, unsigned long type);
+// WM_CLASS: the instance's name and the class; both empty where the window has none.
+std::pair<std::string, std::string> Class(_XDisplay* display, unsigned long window);
 } // namespace XProperty
