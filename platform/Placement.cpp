@@ -4,6 +4,8 @@
 
 #include "Placement.h"
 
+#include <utility>
+
 QRect WindowPlacement::Request::Client() const
 {
     const QRect inside = outer.marginsRemoved(frame);
@@ -37,14 +39,19 @@ WindowPlacement::Request WindowPlacement::Showing(const FrameAtShow& frame, bool
     primary_ = primary;
     frame_ = frame.known == Told ? frame.frame : QMargins();
     owed_ = frame.known == Unknown;
-    restoreOwed_ = frame.known == Told && !normal;
+    // Shown in another state, the window's first restore is judged once it has settled, whether
+    // its frame was told now or is told on the way.
+    restoreOwed_ = frame.known != None && !normal;
     elsewhere_.reset();
     if (clientSize_.isValid())
         bounds_.setSize(clientSize_.grownBy(frame_));
     if (centred)
         bounds_.moveTo(CentredOffset(primary.width(), bounds_.width()), CentredOffset(primary.height(), bounds_.height()));
     const Request request = RequestWith(frame_);
+    // Where it stood in the other state no longer tells whether anyone moved it: the program
+    // has just put it there itself.
     asked_ = request.outer;
+    elsewhere_.reset();
     return request;
 }
 
@@ -57,7 +64,14 @@ std::optional<WindowPlacement::Request> WindowPlacement::FrameTold(const QMargin
     // Placed with no frame at the showing: the window stands right already if it has none.
     if (frame.isNull())
         return std::nullopt;
-    return RequestWith(frame);
+    const Request request = RequestWith(frame);
+    // A first restore still settling is judged by these bounds, place and size: a window manager
+    // may carry out the restore it was asked for after the program's request, in part or whole
+    // (mutter does, when it is slow), and no one else has moved the window since the program put
+    // it there.
+    asked_ = request.outer;
+    placedOnTheRestore_ = restoreOwed_;
+    return request;
 }
 
 std::optional<WindowPlacement::Request> WindowPlacement::Settled(const QRect& outer)
@@ -69,6 +83,8 @@ std::optional<WindowPlacement::Request> WindowPlacement::Settled(const QRect& ou
         return std::nullopt;
     }
     restoreOwed_ = false;
+    if (std::exchange(placedOnTheRestore_, false))
+        return outer == asked_ ? std::nullopt : std::optional<Request>(Request{asked_, frame_});
     if (outer.size() == asked_.size())
         return std::nullopt;
     // Given back where it stood maximized, the window was moved by no one: the place asked for.

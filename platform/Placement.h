@@ -23,6 +23,8 @@
 // The one exception is still that placement: a window manager that keeps, as the normal
 // geometry of a window mapped maximized, the maximized bounds instead of the ones it was given
 // (icewm does) gives back those on the first restore; the window then takes its bounds, once.
+// So does a window placed on that restore because its frame was told only then, where the
+// window manager's restore lands after the program's placement (mutter, slow to answer).
 //
 // Bounds are in the layouts' coordinates, which start at the primary monitor's top-left corner;
 // requests are in the window system's, whose corner may lie on another monitor.
@@ -73,12 +75,14 @@ public:
     // The window has entered or left the normal state (neither maximized nor minimized).
     void StateChanged(bool normal) { normal_ = normal; }
     // The window system's reports have settled, with the window's outer bounds at `outer`. The
-    // one answer: on the first restore of a window shown in another state with its frame told,
-    // a size other than the one asked for is the window manager's loss, and the window takes its
-    // bounds; at the place asked for, unless someone moved it from where it stood before.
+    // one answer: on the first restore of a window shown in another state, a size other than the
+    // one asked for at the showing is the window manager's loss, and the window takes its bounds;
+    // at the place asked for, unless someone moved it from where it stood before. A window placed
+    // on that restore, when its frame was told, takes the bounds it was then given if it stands
+    // elsewhere.
     std::optional<Request> Settled(const QRect& outer);
     // The window is hidden; its next showing places it again.
-    void Hidden() { shown_ = false; owed_ = false; restoreOwed_ = false; }
+    void Hidden() { shown_ = false; owed_ = false; restoreOwed_ = false; placedOnTheRestore_ = false; }
 
     bool Shown() const { return shown_; }
     // Whether the window waits for its first restore, to see it given the bounds asked for.
@@ -95,6 +99,8 @@ private:
     bool normal_ = true;
     bool owed_ = false;
     bool restoreOwed_ = false;
+    // Placed on the first restore, when the frame was told: the restore settles at those bounds.
+    bool placedOnTheRestore_ = false;
     // The outer bounds asked for at the showing, and where the window last stood in another state.
     QRect asked_;
     std::optional<QPoint> elsewhere_;

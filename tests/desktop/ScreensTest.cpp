@@ -126,7 +126,7 @@ TEST(ScaledDisplays, TheSplashComesOutAsQtScalesItAtOneScaleAndCentred)
         const auto splash = Splash::WaitFor(desktop);
         QImage seen;
         if (!splash) {
-            ADD_FAILURE() << "no splash window";
+            ADD_FAILURE() << "no splash window:" << Splash::EventLog(desktop);
             return seen;
         }
         const bool drawn = desktop.WaitUntil([&] {
@@ -209,7 +209,7 @@ TEST(TwoMonitors, TheWindowsGoOnThePrimaryMonitorFromItsCorner)
 
         const auto program = desktop.Launch(TROCELO_PATH);
         const auto splash = Splash::WaitFor(desktop);
-        ASSERT_TRUE(splash) << "no splash window";
+        ASSERT_TRUE(splash) << "no splash window:" << Splash::EventLog(desktop);
         EXPECT_EQ(desktop.ClientRect(*splash), Splash::CentredOn(primary)) << Describe(desktop.ClientRect(*splash));
 
         const auto story = WaitForTheStory(desktop);

@@ -65,4 +65,13 @@ std::optional<XWindowId> WaitFor(Desktop& desktop)
     return shown ? splash : std::nullopt;
 }
 
+std::string EventLog(Desktop& desktop)
+{
+    desktop.Pump();
+    std::string log;
+    for (const auto& e : desktop.Events())
+        log += std::string(" ") + "CMUD"[e.kind] + ":" + desktop.LastKnownName(e.window);
+    return log;
+}
+
 } // namespace Splash

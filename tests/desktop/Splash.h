@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QRect>
 #include <optional>
+#include <string>
 
 // The splash window as the desktop tests look at it: its parts as its layout places them, on its
 // client area, at a scale of 1, and how to tell it drawn on the screen.
@@ -32,5 +33,9 @@ bool Drawn(const QImage& splash, int scale = 1);
 
 // The splash window once it is on the screen, if it comes within 30 s.
 std::optional<XWindowId> WaitFor(Desktop& desktop);
+
+// What the X server has told of the windows so far, in order, for a message where the splash did
+// not show as expected: C, M, U or D (created, mapped, unmapped, destroyed) and the window's name.
+std::string EventLog(Desktop& desktop);
 
 } // namespace Splash

@@ -108,11 +108,12 @@ TEST(StartupNotification, TheSplashEndsTheLaunchersNotice)
     EXPECT_EQ(messages.Read().size(), 1u) << "the program sent other startup messages too";
 
     // The id was the launcher's for this one start: the story window sends nothing of its own.
+    // F goes to the window with the keyboard focus, so it is typed once the story window has it.
     std::optional<XWindowId> story;
     ASSERT_TRUE(desktop.WaitUntil([&] {
         story = desktop.FindWindow("FormTrocelo");
-        return story && desktop.Viewable(*story);
-    }, 120s));
+        return story && desktop.Viewable(*story) && desktop.HasKeyboardFocus(*story);
+    }, 120s)) << "no story window with the keyboard focus";
     EXPECT_EQ(messages.Read().size(), 1u);
     desktop.Key("F");
     const std::optional<int> status = program->Wait(30s);

@@ -35,15 +35,6 @@ size_t IndexOf(const std::vector<WindowEvent>& events, WindowEvent::Kind kind, X
 }
 
 // The program's windows as the server told of them, in order: created, mapped, unmapped, destroyed.
-std::string EventLog(Desktop& desktop)
-{
-    desktop.Pump();
-    std::string log;
-    for (const auto& e : desktop.Events())
-        log += std::string(" ") + "CMUD"[e.kind] + ":" + desktop.LastKnownName(e.window);
-    return log;
-}
-
 // The story window, once it is on the screen (within a minute).
 std::optional<XWindowId> WaitForTheStoryWindow(Desktop& desktop)
 {
@@ -64,7 +55,7 @@ TEST(Startup, SplashIsDrawnBeforeTheWaitAndGoneBeforeTheStoryWindow)
     const auto program = desktop.Launch(TROCELO_PATH);
 
     const std::optional<XWindowId> splash = WaitFor(desktop);
-    ASSERT_TRUE(splash) << "no splash window";
+    ASSERT_TRUE(splash) << "no splash window:" << Splash::EventLog(desktop);
 
     // Centred on the screen, with nothing of a frame around it.
     const QRect centred = Centred;
@@ -154,7 +145,7 @@ TEST_P(SplashUnder, ItsWindowHoldsTheDrawnSplashBeforeTheWait)
     const auto program = desktop.Launch(TROCELO_PATH);
     const std::optional<XWindowId> splash = WaitFor(desktop);
     // Where none shows, what the server told of the program's windows.
-    ASSERT_TRUE(splash) << "no splash window:" << EventLog(desktop);
+    ASSERT_TRUE(splash) << "no splash window:" << Splash::EventLog(desktop);
 
     // What the window holds is what the program drew; a compositing window manager shows it
     // in its own time. Stopped once it is drawn, the program is still in its wait.
@@ -223,7 +214,7 @@ TEST(Startup, SplashIsPaintedAsTheReferenceGrab)
     Desktop desktop(Desktop::Options{.sessionBus = true, .accessibilityBus = true});
     const auto program = desktop.Launch(TROCELO_PATH);
     const std::optional<XWindowId> splash = Splash::WaitFor(desktop);
-    ASSERT_TRUE(splash) << "no splash window";
+    ASSERT_TRUE(splash) << "no splash window:" << Splash::EventLog(desktop);
     // The splash is painted once, before the wait, and not again while the program counts: what
     // the screen shows while the program is held in its wait is that first paint.
     const bool drawn = desktop.WaitUntil([&] { return Splash::Drawn(desktop.Grab(desktop.ClientRect(*splash))); }, 20s);
@@ -282,7 +273,7 @@ TEST_P(InputMethod, IsLoadedOnlyWhereTheUserNamesOne)
     Desktop desktop;
     const auto program = desktop.Launch(TROCELO_PATH, GetParam().env);
     const std::optional<XWindowId> splash = Splash::WaitFor(desktop);
-    ASSERT_TRUE(splash) << "no splash window";
+    ASSERT_TRUE(splash) << "no splash window:" << Splash::EventLog(desktop);
     // Held in its wait, the program has started Qt and painted the splash.
     ASSERT_TRUE(desktop.WaitUntil([&] { return Splash::Drawn(desktop.Grab(desktop.ClientRect(*splash))); }, 20s));
     program->Signal(SIGSTOP);
@@ -316,7 +307,7 @@ TEST(Startup, SplashIsCentredOnTheWholeScreenBesideAPanel)
 
     const auto program = desktop.Launch(TROCELO_PATH);
     const std::optional<XWindowId> splash = WaitFor(desktop);
-    ASSERT_TRUE(splash) << "no splash window";
+    ASSERT_TRUE(splash) << "no splash window:" << Splash::EventLog(desktop);
     const QRect centred = Centred;
     EXPECT_EQ(desktop.ClientRect(*splash), centred)
         << "at " << desktop.ClientRect(*splash).x() << "," << desktop.ClientRect(*splash).y();
@@ -342,7 +333,7 @@ TEST(Startup, BothWindowsBelongToTheDesktopEntry)
     Desktop desktop;
     const auto program = desktop.Launch(TROCELO_PATH);
     const std::optional<XWindowId> splash = Splash::WaitFor(desktop);
-    ASSERT_TRUE(splash) << "no splash window";
+    ASSERT_TRUE(splash) << "no splash window:" << Splash::EventLog(desktop);
     EXPECT_EQ(desktop.Class(*splash).second, wmClass.toStdString()) << "the splash's WM_CLASS";
     std::optional<XWindowId> story;
     ASSERT_TRUE(desktop.WaitUntil([&] {

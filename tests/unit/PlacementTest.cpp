@@ -213,9 +213,44 @@ const std::vector<Sequence> sequences = {
         {Restored{}, {}},
         {Settled{MaximizedBounds}, {}},
     }},
-    {"PlacedWhenItsFrameIsToldNothingIsAwaitedOfTheRestore", Laid, {}, {
+    // Placed on its first restore, when its frame is told: the restore is judged once, by the
+    // bounds asked for then. A window manager that carries out its own restore after the
+    // program's request (mutter, slow) leaves the outer bounds as the client area, framed.
+    {"PlacedWhenItsFrameIsToldTheRestoreIsJudgedByThoseBounds", Laid, {}, {
+        {Show{Unknown, {}, false}, Request{Laid, {}}},
+        {Settled{MaximizedBounds}, {}},
+        {Restored{}, {}},
+        {FrameTold{Framed}, Request{Laid, Framed}},
+        {Settled{Laid.marginsAdded(Framed)}, Request{Laid, Framed}},
+        {Settled{Laid.marginsAdded(Framed)}, {}},
+        {Maximized{}, {}},
+        {Restored{}, {}},
+        {Settled{MaximizedBounds}, {}},
+    }},
+    // Given the size asked for, but at the place its own restore keeps (mutter).
+    {"PlacedWhenItsFrameIsToldTheRestoreIsJudgedByThatPlaceToo", Laid, {}, {
         {Show{Unknown, {}, false}, Request{Laid, {}}},
         {Restored{}, {}},
+        {FrameTold{Framed}, Request{Laid, Framed}},
+        {Settled{Laid.translated(0, -23)}, Request{Laid, Framed}},
+        {Settled{Laid.translated(0, -23)}, {}},
+        {Maximized{}, {}},
+        {Restored{}, {}},
+        {Settled{MaximizedBounds}, {}},
+    }},
+    {"PlacedWhenItsFrameIsToldAndGivenThoseBoundsNothingMoreIsAsked", Laid, {}, {
+        {Show{Unknown, {}, false}, Request{Laid, {}}},
+        {Restored{}, {}},
+        {FrameTold{Framed}, Request{Laid, Framed}},
+        {Settled{Laid}, {}},
+        {Settled{MaximizedBounds}, {}},
+    }},
+    // Restored before its frame is told: the window given back its bounds asks nothing then, and
+    // is placed when the frame comes.
+    {"RestoredBeforeItsFrameIsToldItIsPlacedWhenItComes", Laid, {}, {
+        {Show{Unknown, {}, false}, Request{Laid, {}}},
+        {Restored{}, {}},
+        {Settled{Laid}, {}},
         {FrameTold{Framed}, Request{Laid, Framed}},
         {Settled{MaximizedBounds}, {}},
     }},
