@@ -48,10 +48,7 @@ WindowPlacement::Request WindowPlacement::Showing(const FrameAtShow& frame, bool
     if (centred)
         bounds_.moveTo(CentredOffset(primary.width(), bounds_.width()), CentredOffset(primary.height(), bounds_.height()));
     const Request request = RequestWith(frame_);
-    // Where it stood in the other state no longer tells whether anyone moved it: the program
-    // has just put it there itself.
     asked_ = request.outer;
-    elsewhere_.reset();
     return request;
 }
 

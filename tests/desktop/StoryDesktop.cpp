@@ -74,6 +74,8 @@ void StoryDesktop::ExpectMessage(const QString& text)
     if (!seen || likeness < 0.9) {
         desktop->Save(desktop->Grab(), "failed-message");
         desktop->Save(expected, "failed-message-expected");
+        // What the window itself holds, where a compositing window manager shows the screen.
+        desktop->Save(desktop->GrabWindow(window), "failed-message-window");
     }
     ASSERT_TRUE(seen) << "the message line did not show \"" << text.toStdString() << "\" (likeness " << likeness << ")";
     EXPECT_GE(likeness, 0.9) << text.toStdString();
