@@ -18,8 +18,9 @@
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 using namespace std::chrono_literals;
@@ -251,9 +252,27 @@ void Compositor::WaitUntilUp(const std::string& readyFile)
         xAuthority_ = lines.substr(first + 1, second - first - 1);
         return true;
     };
+    // What announces it is a file in its folder (the ready file, its Wayland socket, weston's
+    // log): each change there wakes the wait, which looks again; the wait also wakes every 100 ms
+    // to see the compositor still running.
+    struct Watch {
+        int fd = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+        ~Watch()
+        {
+            if (fd >= 0)
+                close(fd);
+        }
+    } changes;
+    if (changes.fd >= 0)
+        inotify_add_watch(changes.fd, folder_.c_str(), IN_CREATE | IN_MOVED_TO | IN_MODIFY | IN_CLOSE_WRITE);
     while (!announced()) {
         checkAlive("did not come up");
-        std::this_thread::sleep_for(20ms);
+        pollfd p{changes.fd, POLLIN, 0};
+        if (poll(&p, 1, 100) > 0) {
+            char drained[4096];
+            while (read(changes.fd, drained, sizeof drained) > 0) {
+            }
+        }
     }
     // This process's connections to XWayland, as the programs', show the cookie.
     if (!xAuthority_.empty()) {
