@@ -276,8 +276,9 @@ void Desktop::Click(QPoint point)
     XSync(x_, False);
 }
 
-void Desktop::Drag(QPoint from, QPoint to, const std::function<bool()>& following)
+bool Desktop::Drag(QPoint from, QPoint to, const std::function<bool()>& following)
 {
+    bool followed = !following;
     MoveTo(from);
     XTestFakeButtonEvent(x_, 1, True, CurrentTime);
     XSync(x_, False);
@@ -287,10 +288,11 @@ void Desktop::Drag(QPoint from, QPoint to, const std::function<bool()>& followin
         std::this_thread::sleep_for(10ms);
         // Two moves: some window managers start a move at the first and follow from the next.
         if (i == 2 && following)
-            WaitUntil(following, 10s);
+            followed = WaitUntil(following, 10s);
     }
     XTestFakeButtonEvent(x_, 1, False, CurrentTime);
     XSync(x_, False);
+    return followed;
 }
 
 bool Desktop::PointerHeld()

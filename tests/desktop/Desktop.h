@@ -128,8 +128,8 @@ public:
     // go there. With `following`, the hand waits after its first moves, the button held, until
     // that holds (what it drags has begun to follow), as a user watching the screen does: a
     // window manager that is behind with its input loses a drag that is over before it has
-    // taken it.
-    void Drag(QPoint from, QPoint to, const std::function<bool()>& following = {});
+    // taken it. Returns whether `following` came to hold (true without one).
+    bool Drag(QPoint from, QPoint to, const std::function<bool()>& following = {});
     // Whether some client holds the pointer grabbed, as a window manager does while it moves a
     // window the user drags (most let go once they have dropped it; mutter 48 before its last
     // move).

@@ -6,6 +6,7 @@
 // manager and the user decide where it stands, and the program never undoes what they did.
 #include "StoryDesktop.h"
 
+#include <iostream>
 
 namespace {
 
@@ -149,13 +150,38 @@ TEST_P(UnderAWindowManager, ADraggedWindowStaysWhereTheUserPutIt)
     ASSERT_NO_FATAL_FAILURE(Start(96, GetParam()));
     ASSERT_NO_FATAL_FAILURE(RestoreToLaidOut());
     LetTheProgramAnswer();
-    const QRect restored = desktop->FrameRect(window);
+    QRect restored = desktop->FrameRect(window);
     ASSERT_TRUE(IsLaidOut(restored)) << Describe(restored);
     const auto extents = desktop->FrameExtents(window);
     ASSERT_TRUE(extents && extents->at(2) > 4) << "no title bar";
-    const QPoint grip(restored.x() + 120, restored.y() + int(extents->at(2)) / 2);
     const QPoint offset(150, 100);
-    desktop->Drag(grip, grip + offset, [&] { return desktop->FrameRect(window) != restored; });
+    // mutter 43 on X11, on a loaded machine, now and then matches the press on the title bar with
+    // no window at all (its verbose log says "Syncing events" where it says "Doing grab op 1"
+    // otherwise) and never starts the move, however long the button is held. In the logs read, its
+    // settings, read as it started, were still queued, applied only after the press (its log:
+    // "Notifying listeners that pref KEYBINDINGS changed"); applying them, it keeps the window
+    // on the screen and moves it from -1,207 to 0,207, which is not the drag. A user whose drag
+    // did not take presses again; so does the hand here, up to three times. Whether a move starts
+    // is the window manager's alone: the program sees no press on its frame. The drag has taken
+    // once the window follows it down.
+    constexpr int tries = 3;
+    int tried = 0;
+    for (bool took = false; !took;) {
+        ASSERT_LT(tried, tries) << "no drag of " << tries << " moved the window: at "
+                                << Describe(desktop->FrameRect(window));
+        ++tried;
+        const QPoint grip(restored.x() + 120, restored.y() + int(extents->at(2)) / 2);
+        took = desktop->Drag(grip, grip + offset, [&] { return desktop->FrameRect(window).y() != restored.y(); });
+        if (!took) {
+            // Once the window manager has given the pointer back, from where the window stands.
+            desktop->WaitUntil([&] { return !desktop->PointerHeld(); }, 10s);
+            LetTheProgramAnswer();
+            restored = desktop->FrameRect(window);
+        }
+    }
+    RecordProperty("drag_tries", tried);
+    if (tried > 1)
+        std::cout << "the window manager took the drag at try " << tried << " of " << tries << "\n";
     // The window manager decides how far the drag takes the window (some start the move only at
     // the first motion, and a busy machine loses motions): wherever it drops it, it stays there.
     // It has dropped it once it has moved it and no longer holds the pointer. mutter handles
