@@ -157,13 +157,12 @@ TEST_P(UnderAWindowManager, ADraggedWindowStaysWhereTheUserPutIt)
     const QPoint offset(150, 100);
     // mutter 43 on X11, on a loaded machine, now and then matches the press on the title bar with
     // no window at all (its verbose log says "Syncing events" where it says "Doing grab op 1"
-    // otherwise) and never starts the move, however long the button is held. In the logs read, its
-    // settings, read as it started, were still queued, applied only after the press (its log:
-    // "Notifying listeners that pref KEYBINDINGS changed"); applying them, it keeps the window
-    // on the screen and moves it from -1,207 to 0,207, which is not the drag. A user whose drag
-    // did not take presses again; so does the hand here, up to three times. Whether a move starts
-    // is the window manager's alone: the program sees no press on its frame. The drag has taken
-    // once the window follows it down.
+    // otherwise) and never starts the move, however long the button is held; it still does so
+    // once it has handed on the settings it read as it started. Where those came late, applying
+    // them kept the window on the screen, from -1,207 to 0,207, which is not the drag. A user
+    // whose drag did not take presses again; so does the hand here, up to three times. Whether a
+    // move starts is the window manager's alone: the program sees no press on its frame. The drag
+    // has taken once the window follows it down.
     constexpr int tries = 3;
     int tried = 0;
     for (bool took = false; !took;) {
