@@ -80,8 +80,13 @@ std::optional<WindowPlacement::Request> WindowPlacement::Settled(const QRect& ou
         return std::nullopt;
     }
     restoreOwed_ = false;
-    if (std::exchange(placedOnTheRestore_, false))
-        return outer == asked_ ? std::nullopt : std::optional<Request>(Request{asked_, frame_});
+    if (std::exchange(placedOnTheRestore_, false)) {
+        // The window manager's own restore, carried out late, gives back the top the window was
+        // mapped at, for its frame or for its client area; a window whose top stands anywhere
+        // else was moved there by someone (a pager, the user) and stays.
+        const bool restoredLate = outer.top() == asked_.top() || outer.top() == asked_.top() - frame_.top();
+        return outer != asked_ && restoredLate ? std::optional<Request>(Request{asked_, frame_}) : std::nullopt;
+    }
     if (outer.size() == asked_.size())
         return std::nullopt;
     // Given back where it stood maximized, the window was moved by no one: the place asked for.

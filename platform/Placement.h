@@ -78,8 +78,9 @@ public:
     // one answer: on the first restore of a window shown in another state, a size other than the
     // one asked for at the showing is the window manager's loss, and the window takes its bounds;
     // at the place asked for, unless someone moved it from where it stood before. A window placed
-    // on that restore, when its frame was told, takes the bounds it was then given if it stands
-    // elsewhere.
+    // on that restore, when its frame was told, takes the bounds it was then given again if the
+    // window manager's restore, late, has put it back at the top it was mapped at (its frame or
+    // its client area there); moved anywhere else, it stays.
     std::optional<Request> Settled(const QRect& outer);
     // The window is hidden; its next showing places it again.
     void Hidden() { shown_ = false; owed_ = false; restoreOwed_ = false; placedOnTheRestore_ = false; }

@@ -245,6 +245,14 @@ const std::vector<Sequence> sequences = {
         {Settled{Laid}, {}},
         {Settled{MaximizedBounds}, {}},
     }},
+    // Moved by a pager before that restore has settled: the window stays where it was put.
+    {"PlacedWhenItsFrameIsToldAndMovedBeforeTheRestoreSettlesItStays", Laid, {}, {
+        {Show{Unknown, {}, false}, Request{Laid, {}}},
+        {Restored{}, {}},
+        {FrameTold{Framed}, Request{Laid, Framed}},
+        {Settled{QRect(QPoint(300, 150), Laid.size())}, {}},
+        {Settled{QRect(QPoint(300, 150), Laid.size())}, {}},
+    }},
     // Restored before its frame is told: the window given back its bounds asks nothing then, and
     // is placed when the frame comes.
     {"RestoredBeforeItsFrameIsToldItIsPlacedWhenItComes", Laid, {}, {
