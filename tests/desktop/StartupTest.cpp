@@ -34,7 +34,6 @@ size_t IndexOf(const std::vector<WindowEvent>& events, WindowEvent::Kind kind, X
     return events.size();
 }
 
-// The program's windows as the server told of them, in order: created, mapped, unmapped, destroyed.
 // The story window, once it is on the screen (within a minute).
 std::optional<XWindowId> WaitForTheStoryWindow(Desktop& desktop)
 {

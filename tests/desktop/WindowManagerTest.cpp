@@ -178,7 +178,6 @@ TEST_P(UnderAWindowManager, ADraggedWindowStaysWhereTheUserPutIt)
             restored = desktop->FrameRect(window);
         }
     }
-    RecordProperty("drag_tries", tried);
     if (tried > 1)
         std::cout << "the window manager took the drag at try " << tried << " of " << tries << "\n";
     // The window manager decides how far the drag takes the window (some start the move only at
